@@ -110,8 +110,8 @@ int player_tag::flush_inputs() {
 }
 
 int nudge_pointer() {
-  int px = input::mouse_x();
-  int py = input::mouse_y();
+  int px, py;
+  input::mouse_xy(px, py);
   // Only the end stops count, which suits digital pads.
   if (input::joy_x(0) == -1.0f) {
     px -= NUDGE;

@@ -100,6 +100,12 @@ int mouse_y() {
   return pointer_y;
 }
 
+void mouse_xy(int& x, int& y) {
+  poll();
+  x = pointer_x;
+  y = pointer_y;
+}
+
 // A move the user made before this call is taken in first, so the program's
 // placement wins.
 void move_mouse(int x, int y) {

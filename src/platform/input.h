@@ -30,6 +30,7 @@ bool mouse_down(int button);
 int mouse_hits(int button);
 int mouse_x();
 int mouse_y();
+void mouse_xy(int& x, int& y);   // both from one look at the events
 void move_mouse(int x, int y);   // places the system pointer; later reads follow
 void flush_mouse();
 

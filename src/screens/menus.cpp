@@ -112,8 +112,8 @@ void act_on_row(int row) {
 
 int menu_screen() {
   nudge_pointer();
-  const int px = input::mouse_x();
-  const int py = input::mouse_y();
+  int px, py;
+  input::mouse_xy(px, py);
 
   gfx::set_color(255, 255, 255);
   stereo_drawer->sip(gfx::BLEND_ALPHA, 1.0f, 0.0f, 1.0f, 1.0f);
