@@ -55,7 +55,10 @@ void SdlDevice::close_display() {
   display_.close();
 }
 
-void SdlDevice::present(const uint32_t* pixels, bool vsync) { display_.present(pixels, vsync); }
+void SdlDevice::present(const uint32_t* pixels, bool vsync) {
+  display_.present(pixels, vsync);
+  silent_.advance(SDL_GetTicks64());
+}
 
 void SdlDevice::show_pointer(bool visible) { display_.show_pointer(visible); }
 
@@ -67,6 +70,7 @@ void SdlDevice::warp_pointer(int x, int y) {
 }
 
 void SdlDevice::poll_events() {
+  silent_.advance(SDL_GetTicks64());
   if (!display_.is_open()) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) dispatch_event(e, display_, focus_);
@@ -94,9 +98,15 @@ JoySample SdlDevice::joystick_sample(int port) { return joysticks_.sample(port);
 
 void SdlDevice::open_audio() {
   std::string error;
-  if (!audio_.open(error)) report(error);
+  silent_.stop();
+  if (audio_.open(error)) return;
+  report(error);
+  silent_.start(SdlAudio::RATE, SDL_GetTicks64());
 }
 
-void SdlDevice::close_audio() { audio_.close(); }
+void SdlDevice::close_audio() {
+  audio_.close();
+  silent_.stop();
+}
 
 }  // namespace plat

@@ -9,6 +9,7 @@
 #include "platform/sdl_display.h"
 #include "platform/sdl_events.h"
 #include "platform/sdl_joystick.h"
+#include "platform/silent_output.h"
 
 namespace plat {
 
@@ -35,12 +36,14 @@ class SdlDevice : public Device {
   // For tests and tools.
   SdlDisplay& display() { return display_; }
   const SdlAudio& audio_output() const { return audio_; }
+  bool audio_silent() const { return silent_.running(); }
 
  private:
   std::string title_;
   SdlDisplay display_;
   SdlJoysticks joysticks_;
   SdlAudio audio_;
+  SilentOutput silent_;   // runs the channels when there is no sound card
   FocusTracker focus_;
   bool joysticks_ready_ = false;
 

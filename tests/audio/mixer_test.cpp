@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/audio.h"
+#include "platform/silent_output.h"
 #include "platform/sound_data.h"
 
 using audio::ChannelRef;
@@ -392,6 +393,34 @@ TEST_F(Mixer, MixingOnAnotherThreadWhileTheGameOperates) {
   }
   done = true;
   device.join();
+}
+
+// Without a sound card the clock drives the mix: effects end when they would
+// have been heard to the end and the mixer lets go of them, so a long session
+// piles up no channels and "playing" keeps its meaning.
+TEST_F(Mixer, WithoutASoundCardChannelsStillEndInTime) {
+  plat::SilentOutput out;
+  out.start(RATE, 1000);
+  SoundRef tenth = level(1000, RATE / 10);
+  std::vector<ChannelRef> effects;
+  for (int i = 0; i < 50; i++) {
+    effects.push_back(audio::cue_sound(tenth));
+    audio::resume(*effects.back());
+  }
+  ChannelRef loop = start(level(500, 1000, true));
+  out.advance(1050);
+  EXPECT_TRUE(audio::playing(*effects.front()));
+  out.advance(1101);
+  for (const ChannelRef& c : effects) EXPECT_FALSE(audio::playing(*c));
+  EXPECT_TRUE(audio::playing(*loop));
+  effects.clear();
+  out.advance(1102);
+  EXPECT_EQ(audio::channels_alive(), 1) << "only the loop is left";
+
+  // A very long absence mixes no more than the longest sound, and time goes on.
+  out.advance(1102 + 24ull * 3600 * 1000);
+  EXPECT_TRUE(audio::playing(*loop));
+  out.stop();
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ TEST(SdlDeviceFailure, NoAudioDeviceIsOneLineAndTheGameGoesOn) {
     dev.open_audio();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(dev.audio_output().is_open()) << d;
+    EXPECT_TRUE(dev.audio_silent()) << d << ": the channels must still run in time";
     EXPECT_EQ(err.rfind("Gobblestamp: no audio output", 0), 0u) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
     dev.close_audio();
