@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -58,9 +59,15 @@ std::string join(const std::string& dir, const std::string& name) {
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-// The entry of `dir` that names `name`, or `name` itself when none does.
+// The entry of `dir` that names `name`, or `name` itself when none does. Every
+// spelling of a name reaches the same entry: the all-lower-case one when it
+// exists (so "Data" and "data" both mean the folder data even when a Data
+// stands beside it), else the first match in byte order.
 std::string match_entry(const std::string& dir, const std::string& name) {
-  if (name == "." || name == ".." || exists(join(dir, name))) return name;
+  if (name == "." || name == "..") return name;
+  std::string lower = name;
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (exists(join(dir, lower))) return lower;
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return name;
   std::string best;

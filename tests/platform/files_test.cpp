@@ -77,10 +77,15 @@ TEST_F(FilesTest, NamesAreMatchedWithoutRegardToCase) {
   };
   for (const auto& c : cases) EXPECT_EQ(files::resolve(c.game_path), c.real) << c.game_path;
 
-  // The exact name wins over a case variant.
+  // Beside a case variant every spelling still reaches the one folder data,
+  // and among variants only, every spelling reaches the same one.
   fs::create_directory("Data");
-  EXPECT_EQ(files::resolve("Data\\hiscore.dat"), "Data/hiscore.dat");
+  EXPECT_EQ(files::resolve("Data\\hiscore.dat"), "data/hiscore.dat");
   EXPECT_EQ(files::resolve("data\\hiscore.dat"), "data/hiscore.dat");
+  fs::create_directory("data/Mix");
+  fs::create_directory("data/MIX");
+  EXPECT_EQ(files::resolve("data\\mix"), "data/MIX");
+  EXPECT_EQ(files::resolve("data\\Mix"), "data/MIX");
 }
 
 TEST_F(FilesTest, OnlyRegularFilesAndFoldersHaveAType) {
