@@ -28,8 +28,13 @@ int mouse_button_from_sdl(int sdl_button) {
 
 namespace {
 
-void on_key(const SDL_KeyboardEvent& k, SdlDisplay& display) {
+void on_key(const SDL_KeyboardEvent& k, SdlDisplay& display, FocusTracker& focus) {
   bool down = k.type == SDL_KEYDOWN;
+  const size_t sc = size_t(k.keysym.scancode);
+  if (sc < focus.held_at_focus.size() && focus.held_at_focus[sc]) {
+    if (down) return;   // held since before the focus came back: not a press
+    focus.held_at_focus.reset(sc);
+  }
   bool enter = k.keysym.scancode == SDL_SCANCODE_RETURN || k.keysym.scancode == SDL_SCANCODE_KP_ENTER;
   if (enter && (k.keysym.mod & KMOD_ALT)) {
     if (down && !k.repeat) display.toggle_fullscreen();
@@ -46,7 +51,17 @@ void on_pointer(SdlDisplay& display, int wx, int wy) {
 
 void on_window(const SDL_WindowEvent& w, FocusTracker& focus) {
   switch (w.event) {
-    case SDL_WINDOWEVENT_FOCUS_GAINED: focus.focused = true; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: {
+      // The keyboard state already holds whatever the system re-reported
+      // with the focus; its key-downs are queued behind this event.
+      focus.focused = true;
+      int n = 0;
+      const Uint8* keys = SDL_GetKeyboardState(&n);
+      focus.held_at_focus.reset();
+      for (int i = 0; i < n && size_t(i) < focus.held_at_focus.size(); i++)
+        if (keys[i]) focus.held_at_focus.set(size_t(i));
+      break;
+    }
     case SDL_WINDOWEVENT_FOCUS_LOST: focus.focused = false; break;
     case SDL_WINDOWEVENT_MINIMIZED: focus.minimised = true; break;
     case SDL_WINDOWEVENT_RESTORED:
@@ -62,7 +77,7 @@ void dispatch_event(const SDL_Event& e, SdlDisplay& display, FocusTracker& focus
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      on_key(e.key, display);
+      on_key(e.key, display, focus);
       break;
     case SDL_MOUSEMOTION:
       on_pointer(display, e.motion.x, e.motion.y);

@@ -3,6 +3,7 @@
 // the pointer in logical pixels, focus and quit. Alt+Enter swaps full screen
 // and window and is not passed on as a key.
 #pragma once
+#include <bitset>
 
 union SDL_Event;
 
@@ -11,8 +12,12 @@ namespace plat {
 class SdlDisplay;
 
 // Active means focused and not minimised; app::on_focus hears each change.
+// On gaining focus some systems send a fresh key-down for a modifier that was
+// already held (Control after a Ctrl+Alt+arrow desktop switch): such keys are
+// remembered then and read as up until released and pressed again.
 struct FocusTracker {
   bool focused = true, minimised = false, active = true;
+  std::bitset<512> held_at_focus;   // by SDL scancode
   void update();
 };
 

@@ -296,6 +296,31 @@ TEST_F(DummyDevice, FocusAndMinimisingSuspendAndForgetPresses) {
   EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+// Coming back with Control still held (after a Ctrl+Alt+arrow desktop
+// switch, say), the system reports it pressed again behind the focus event:
+// that is no press, and the key reads up until it is pressed anew.
+TEST_F(DummyDevice, AModifierHeldWhileTheFocusReturnsIsNoPress) {
+  open();
+  window_event(SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_TRUE(app::suspended());
+  // What the system does on focus-in: the key is marked down and its key-down
+  // queued behind the focus event.
+  Uint8* state = const_cast<Uint8*>(SDL_GetKeyboardState(nullptr));
+  state[SDL_SCANCODE_LCTRL] = 1;
+  window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
+  key(SDL_SCANCODE_LCTRL, true, KMOD_LCTRL);
+  key(SDL_SCANCODE_SPACE, true);
+  EXPECT_FALSE(app::suspended());
+  EXPECT_EQ(input::key_hits(input::VK_LCONTROL), 0);
+  EXPECT_FALSE(input::key_down(input::VK_LCONTROL));
+  EXPECT_EQ(input::key_hits(input::VK_SPACE), 1) << "other keys are untouched";
+  state[SDL_SCANCODE_LCTRL] = 0;
+  key(SDL_SCANCODE_LCTRL, false);
+  key(SDL_SCANCODE_LCTRL, true);
+  EXPECT_EQ(input::key_hits(input::VK_LCONTROL), 1);
+  EXPECT_TRUE(input::key_down(input::VK_LCONTROL));
+}
+
 TEST_F(DummyDevice, QuitIsACloseRequestAndWaitingDeliversEvents) {
   open();
   SDL_Event q{};
