@@ -42,6 +42,46 @@ TEST_F(GameRulesTest, AGameWithoutStabs) {
   EXPECT_EQ(log.on(loop), std::vector<std::string>{"stop"});
 }
 
+// The drop cadence runs after the turkeys and after the clock: a stab earlier
+// in the tick and the time running out both still let it release a turkey,
+// with its sound, in that same tick.
+TEST_F(GameRulesTest, AStabAndTheTimeUpFrameStillReleaseInTheirOwnTick) {
+  install_sounds();
+  load_assets();
+  start_new_game();
+  playing_tick();   // the first release
+  ASSERT_EQ(turkey_list->size(), 1u);
+
+  // A riding turkey with the fork's tines in its belly.
+  turkey_tag& t = *turkey_list->front();
+  t.state = 1;
+  t.x = 300;
+  t.y = 170;
+  player->fork = 1;
+  player->forkx = 300;
+  player->forky = 205;
+  playing_tick();
+  EXPECT_EQ(t.state, 3);
+  EXPECT_EQ(player->score, 1);
+  EXPECT_EQ(drop_interval, 375);
+  EXPECT_EQ(turkey_list->size(), 2u) << "the stab's tick releases the next turkey";
+  EXPECT_EQ(drop_counter, 0);
+
+  ChannelLog log;
+  audio::set_observer(&log);
+  player->level = 1;
+  player->lives = 1;
+  drop_counter = drop_interval;
+  playing_tick();
+  audio::set_observer(nullptr);
+  EXPECT_EQ(game_state, STATE_GAME_OVER);
+  EXPECT_EQ(turkey_list->size(), 3u);
+  std::vector<std::string> started;
+  for (const ChannelLog::Op& op : log.ops)
+    if (op.what == "start") started.push_back(audio::sound_name(*audio::channel_sound(*op.ch)));
+  EXPECT_EQ(started, (std::vector<std::string>{"gover.ogg", "dropout.ogg"}));
+}
+
 TEST_F(GameRulesTest, NewGameRestartsTheRound) {
   turkey_tag::drop_one();
   player->score = 40;

@@ -139,6 +139,44 @@ TEST_F(RunGameTest, StartUpOrderAndResources) {
   EXPECT_GT(opaque, 78 * 58 / 4);
 }
 
+// Every sprite frame is exactly its rectangle of the sheet: the right place,
+// none of the black separator columns picked up, black made see-through.
+TEST_F(RunGameTest, SpritesAreCutFromTheirSheetRectangles) {
+  make_world();
+  load_assets();
+  gfx::ImageRef sheet = gfx::load_image("plonk_sf1.png");
+  ASSERT_TRUE(sheet);
+  struct Cut {
+    const char* name;
+    gfx::ImageRef img;
+    int frame, x, y;
+  };
+  const Cut cuts[] = {
+      {"title", title_image, 0, 1, 142},   {"turkey", turkey_image, 0, 1, 1},
+      {"wheel", wheel_image, 0, 82, 1},    {"chute", chute_image, 0, 341, 1},
+      {"bin", bin_image, 0, 466, 1},       {"fork", fork_image, 0, 317, 60},
+      {"belt 0", belt_image, 0, 133, 1},   {"belt 2", belt_image, 2, 181, 1},
+      {"belt 4", belt_image, 4, 229, 1},   {"stabbed 0", stabbed_turkey_image, 0, 1, 62},
+      {"stabbed 1", stabbed_turkey_image, 1, 92, 62}, {"hand 0", hand_image, 0, 185, 60},
+      {"hand 1", hand_image, 1, 250, 60},
+  };
+  for (const Cut& c : cuts) {
+    SCOPED_TRACE(c.name);
+    const gfx::Image& img = *c.img;
+    int differing = 0, opaque = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        uint32_t got = img.frame_pixels(c.frame)[y * img.width + x];
+        uint32_t want = sheet->frame_pixels(0)[(c.y + y) * sheet->width + c.x + x];
+        bool see_through = (want >> 24) == 0;
+        opaque += !see_through;
+        if (see_through ? (got >> 24) != 0 : got != want) differing++;
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(opaque, 0);
+  }
+}
+
 TEST_F(RunGameTest, CloseDuringIntroStillDrawsOneTitleFrame) {
   dev.push_close();
   EXPECT_EQ(run({}), 0);
