@@ -20,6 +20,7 @@
 #include <fstream>
 #include <string>
 
+#include "aim.h"
 #include "gameplay/player.h"
 #include "gameplay/turkey.h"
 #include "platform/device.h"
@@ -38,19 +39,12 @@ namespace bench {
 namespace {
 
 // ------------------------------------------------------------ the child ----
-constexpr int HAND_Y = 442;
-constexpr int HAND_MIN_X = 120, HAND_MAX_X = 500;
-constexpr int BELT_END_X = 550;
-// Frames from the hook's move to the stab test when the fork is in the middle
-// of its stab window: the throw comes in the next frame, and the fork climbs
-// 2 pixels a frame from y 412 to about y 220.
-constexpr int AIM_LEAD_FRAMES = 97;
-
 plat::HeadlessDevice* g_dev = nullptr;
 bool g_full = true;
 int g_report_fd = -1;
 int64_t g_spawned_ns = 0, g_first_frame_ns = 0;
-bool g_seen_play = false, g_closed = false, g_throw_queued = false;
+bool g_seen_play = false, g_closed = false;
+Aimer g_aimer;
 int g_playing_frames = 0, g_stabs = 0;
 
 void report() {
@@ -61,21 +55,11 @@ void report() {
 }
 
 void aim() {
-  if (player->fork != 0) {
-    g_throw_queued = false;
-    return;
-  }
-  if (g_throw_queued) return;
-  for (const auto& t : *turkey_list) {
-    if (t->state != 1) continue;
-    const float at = t->x + belt_speed * float(AIM_LEAD_FRAMES);
-    if (at < float(HAND_MIN_X) || at > float(HAND_MAX_X) || at > float(BELT_END_X)) continue;
-    g_dev->push_mouse_move(int(at), HAND_Y);
-    g_dev->push_mouse_button(1, true);
-    g_dev->push_mouse_button(1, false);
-    g_throw_queued = true;
-    return;
-  }
+  const int x = g_aimer.throw_at();
+  if (x < 0) return;
+  g_dev->push_mouse_move(x, HAND_Y);
+  g_dev->push_mouse_button(1, true);
+  g_dev->push_mouse_button(1, false);
 }
 
 void on_frame() {
