@@ -5,6 +5,7 @@
 // minutes (checked before decoding and again while decoding, since the length
 // a stream announces can lie).
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -21,14 +22,45 @@ uint32_t le32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// True when the bytes start with Ogg pages laid back to back and every logical
-// stream begun in them has reached its end-of-stream page. A file cut short
-// either leaves its last page incomplete or never reaches that page, and the
-// decoder would otherwise play the part that is left without complaint.
-bool whole_ogg(const uint8_t* p, size_t n) {
+// The Ogg page checksum: CRC-32, polynomial 0x04C11DB7, unreflected, over the
+// page with its checksum field as zeros.
+constexpr std::array<uint32_t, 256> CRC_TABLE = [] {
+  std::array<uint32_t, 256> t{};
+  for (uint32_t i = 0; i < 256; i++) {
+    uint32_t r = i << 24;
+    for (int k = 0; k < 8; k++) r = r & 0x80000000u ? (r << 1) ^ 0x04C11DB7u : r << 1;
+    t[i] = r;
+  }
+  return t;
+}();
+
+bool checksum_right(const uint8_t* page, size_t len) {
+  uint32_t crc = 0;
+  for (size_t i = 0; i < len; i++)
+    crc = (crc << 8) ^ CRC_TABLE[(crc >> 24) ^ (i >= 22 && i < 26 ? 0 : page[i])];
+  return crc == le32(page + 22);
+}
+
+// Where the pages of a file lie: the start of each part (one, unless the file
+// is chained), and the end of the last page.
+struct Layout {
+  std::vector<size_t> parts;
+  size_t end = 0;
+};
+
+// True when the bytes start with Ogg pages laid back to back that make whole
+// logical streams: every page belongs to a stream its beginning-of-stream page
+// began, every stream reaches its end-of-stream page, and a chained file's next
+// part begins only once the streams of the part before have all ended. A file
+// cut short either leaves its last page incomplete or never reaches that page,
+// and the decoder would otherwise play the part that is left without
+// complaint. A page whose checksum is wrong is damaged: the decoder would skip
+// it and hunt for the next page in its data, where a page may lie embedded.
+// Bytes after the last page are ignored.
+bool whole_ogg(const uint8_t* p, size_t n, Layout& layout) {
   constexpr uint8_t BEGIN = 2, END = 4;
   std::vector<uint32_t> open;
-  bool any = false;
+  bool after_begin = false;
   size_t off = 0;
   while (n - off >= 4 && std::memcmp(p + off, "OggS", 4) == 0) {
     if (n - off < 27) return false;
@@ -38,15 +70,24 @@ bool whole_ogg(const uint8_t* p, size_t n) {
     if (n - off < 27 + segments) return false;
     size_t len = 27 + segments;
     for (size_t i = 0; i < segments; i++) len += p[off + 27 + i];
-    if (n - off < len) return false;
+    if (n - off < len || !checksum_right(p + off, len)) return false;
+    const bool known = std::find(open.begin(), open.end(), serial) != open.end();
     if (flags & BEGIN) {
+      if (known) return false;
+      if (!after_begin) {
+        if (!open.empty()) return false;
+        layout.parts.push_back(off);
+      }
       open.push_back(serial);
-      any = true;
+    } else if (!known) {
+      return false;
     }
+    after_begin = flags & BEGIN;
     if (flags & END) std::erase(open, serial);
     off += len;
   }
-  return any && open.empty();   // bytes after the last stream's end are ignored
+  layout.end = off;
+  return !layout.parts.empty() && open.empty();
 }
 
 // --- reading from memory through the decoder's callbacks ---
@@ -85,46 +126,42 @@ bool acceptable(const vorbis_info* vi, int channels, long rate) {
   return vi && vi->channels == channels && vi->rate == rate;
 }
 
-// Decodes an opened stream whole; null on any error or when it runs too long.
-SoundRef decode(OggVorbis_File& vf) {
-  const vorbis_info* first = ov_info(&vf, 0);
-  if (!first || first->channels < 1 || first->channels > 2) return nullptr;
-  if (first->rate < MIN_SOUND_RATE || first->rate > MAX_SOUND_RATE) return nullptr;
-  const int channels = first->channels;
-  const long rate = first->rate;
-  // A chained file whose parts differ in shape would need a second sound.
-  for (long link = 1; link < ov_streams(&vf); link++)
-    if (!acceptable(ov_info(&vf, int(link)), channels, rate)) return nullptr;
-
-  // Opened, a chained file is left at its second part: start again at the top.
-  if (ov_streams(&vf) > 1 && ov_pcm_seek(&vf, 0) != 0) return nullptr;
+// Decodes one part of the file onto the end of `s`: the first part sets the
+// sound's shape, and every later one must have it. `announced` counts the
+// frames the parts so far claim. False on any error or when it runs too long.
+bool decode_part(OggVorbis_File& vf, Sound& s, int64_t& announced) {
+  // One part is one stream to the library too; it never searches for the next.
+  if (ov_streams(&vf) != 1) return false;
+  const vorbis_info* vi = ov_info(&vf, 0);
+  if (!vi || vi->channels < 1 || vi->channels > 2) return false;
+  if (vi->rate < MIN_SOUND_RATE || vi->rate > MAX_SOUND_RATE) return false;
+  if (s.channels == 0) {
+    s.rate = int(vi->rate);
+    s.channels = vi->channels;
+  }
+  const int channels = s.channels;
+  const long rate = s.rate;
+  if (!acceptable(vi, channels, rate)) return false;
 
   const int64_t max_frames = int64_t(rate) * MAX_SOUND_SECONDS;
-  const ogg_int64_t announced = ov_pcm_total(&vf, -1);
-  if (announced < 0 || announced > max_frames) return nullptr;
-
-  auto s = std::make_shared<Sound>();
-  s->rate = int(rate);
-  s->channels = channels;
+  const ogg_int64_t length = ov_pcm_total(&vf, -1);
+  if (length < 0 || length > max_frames - announced) return false;
+  announced += length;
   // The announced length is only a hint: a few bytes may claim minutes.
-  s->samples.reserve(std::min<size_t>(size_t(announced) * size_t(channels), size_t(1) << 22));
+  s.samples.reserve(std::min<size_t>(size_t(announced) * size_t(channels), size_t(1) << 22));
   constexpr int BIG_ENDIAN_OUT = std::endian::native == std::endian::big ? 1 : 0;
   int16_t buf[4096];
   for (;;) {
     int link = 0;
     const long got = ov_read(&vf, reinterpret_cast<char*>(buf), sizeof buf, BIG_ENDIAN_OUT, 2, 1,
                              &link);
-    if (got == 0) break;
-    if (got < 0) return nullptr;   // a hole or a bad link: the data is damaged
-    if (!acceptable(ov_info(&vf, link), channels, rate)) return nullptr;
+    if (got == 0) return true;
+    if (got < 0) return false;   // a hole or a bad link: the data is damaged
+    if (!acceptable(ov_info(&vf, link), channels, rate)) return false;
     const size_t n = size_t(got) / sizeof(int16_t);
-    if (int64_t((s->samples.size() + n) / size_t(channels)) > max_frames) return nullptr;
-    s->samples.insert(s->samples.end(), buf, buf + n);
+    if (int64_t((s.samples.size() + n) / size_t(channels)) > max_frames) return false;
+    s.samples.insert(s.samples.end(), buf, buf + n);
   }
-  s->frames = int64_t(s->samples.size() / size_t(channels));
-  if (s->frames == 0) return nullptr;
-  s->samples.shrink_to_fit();
-  return s;
 }
 
 std::string file_name_part(const std::string& path) {
@@ -136,15 +173,29 @@ std::string file_name_part(const std::string& path) {
 
 SoundRef load_sound_from_memory(const uint8_t* bytes, size_t size, const std::string& name,
                                 bool loop) {
-  if (!bytes || !whole_ogg(bytes, size)) return nullptr;
-  MemSource src{bytes, size, 0};
+  Layout layout;
+  if (!bytes || !whole_ogg(bytes, size, layout)) return nullptr;
+  // Each part of a chained file is opened on its own. Given them all, the
+  // library would search the bytes for where each part begins, and it can
+  // find a page laid inside another page's data there; and when a part it
+  // finds has headers it cannot read, it leaks (libvorbisfile 1.3.7).
   const ov_callbacks callbacks{mem_read, mem_seek, mem_close, mem_tell};
-  OggVorbis_File vf;
-  // On failure the decoder has already released what it set up.
-  if (ov_open_callbacks(&src, &vf, nullptr, 0, callbacks) != 0) return nullptr;
-  SoundRef s = decode(vf);
-  ov_clear(&vf);
-  if (!s) return nullptr;
+  auto s = std::make_shared<Sound>();
+  int64_t announced = 0;
+  for (size_t i = 0; i < layout.parts.size(); i++) {
+    const size_t from = layout.parts[i];
+    const size_t to = i + 1 < layout.parts.size() ? layout.parts[i + 1] : layout.end;
+    MemSource src{bytes + from, to - from, 0};
+    OggVorbis_File vf;
+    // On failure the decoder has already released what it set up.
+    if (ov_open_callbacks(&src, &vf, nullptr, 0, callbacks) != 0) return nullptr;
+    const bool ok = decode_part(vf, *s, announced);
+    ov_clear(&vf);
+    if (!ok) return nullptr;
+  }
+  s->frames = int64_t(s->samples.size() / size_t(s->channels));
+  if (s->frames == 0) return nullptr;
+  s->samples.shrink_to_fit();
   s->name = file_name_part(name);
   s->loop = loop;
   return s;

@@ -217,10 +217,71 @@ INSTANTIATE_TEST_SUITE_P(
                   b.insert(b.end(), c.begin(), c.end());
                   return b;
                 }},
+        // The library's own search for the parts of a chained file must not
+        // leak when a later part is broken (the asan run checks for leaks).
+        Hostile{"chained_with_a_broken_setup_header_in_its_second_part",
+                [] {
+                  Bytes b = good();
+                  std::vector<vmk::Packet> p = vmk::encode_packets(22050, 1, vmk::sine(22050, 1, 300, 3000));
+                  p[2].data.resize(p[2].data.size() / 2);
+                  const Bytes c = vmk::paginate(p, 2);
+                  b.insert(b.end(), c.begin(), c.end());
+                  return b;
+                }},
+        Hostile{"chained_with_a_second_part_that_is_not_vorbis",
+                [] {
+                  Bytes b = good();
+                  std::vector<vmk::Packet> p(2);
+                  p[0].data = Bytes(40, 'x');
+                  p[1].data = Bytes(100, 'y');
+                  const Bytes c = vmk::paginate(p, 2);
+                  b.insert(b.end(), c.begin(), c.end());
+                  return b;
+                }},
         Hostile{"announces_over_ten_minutes", [] { return long_silence(8000, 8000 * 600 + 1, true); }},
         Hostile{"runs_over_ten_minutes_announcing_one_second",
                 [] { return long_silence(8000 * 601, 8000); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Decode, PagesAfterJunkPastTheEndAreIgnored) {
+  // Junk after the first stream's end, then a further part that would be
+  // refused (another rate) or that the library cannot even open (a broken
+  // setup header, which it used to leak on): the sound is the first stream.
+  std::vector<vmk::Packet> broken = vmk::encode_packets(22050, 1, vmk::sine(22050, 1, 300, 3000));
+  broken[2].data.resize(broken[2].data.size() / 2);
+  const Bytes tails[] = {
+      vmk::paginate(vmk::encode_packets(44100, 1, vmk::sine(44100, 1, 300, 3000)), 2),
+      vmk::paginate(broken, 2),
+  };
+  for (const Bytes& tail : tails) {
+    Bytes b = good();
+    b.insert(b.end(), {'j', 'u', 'n', 'k'});
+    b.insert(b.end(), tail.begin(), tail.end());
+    const audio::SoundRef s = load(b);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(audio::sound_frames(*s), 22050);
+    EXPECT_EQ(audio::sound_rate(*s), 22050);
+  }
+}
+
+TEST(Decode, APageLaidInsideAPacketIsData) {
+  // The last packet carries, as data, the first page of a second stream whose
+  // headers are broken. Intact, the file is one stream; with the checksum of
+  // the page around it damaged, a reader hunting for the next page finds the
+  // one inside (and the library leaked on its broken headers): no sound.
+  std::vector<vmk::Packet> second = vmk::encode_packets(22050, 1, vmk::sine(22050, 1, 300, 3000));
+  second[2].data.resize(second[2].data.size() / 2);
+  const Bytes inner = vmk::paginate(second, 2);
+  std::vector<vmk::Packet> p = vmk::encode_packets(22050, 1, vmk::sine(22050, 1, 441, 4000));
+  p.back().data.insert(p.back().data.end(), inner.begin(), inner.begin() + page_offsets(inner)[1]);
+  Bytes b = vmk::paginate(p);
+  const audio::SoundRef s = load(b);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(audio::sound_frames(*s), 4000);
+  const std::vector<size_t> at = page_offsets(b);   // the last one is the page inside
+  b[at[at.size() - 2] + 22] ^= 1;
+  EXPECT_FALSE(load(b));
+}
 
 TEST(Decode, NullBytesAreNoSound) { EXPECT_FALSE(audio::load_sound_from_memory(nullptr, 100, "x.ogg", false)); }
 
