@@ -1,15 +1,18 @@
 # Two commands on a fresh Debian 12 machine:
 #   make run   installs what is missing, builds, and starts the game
-#   make test  the same set-up, then the whole test suite (normal and asan builds)
+#   make test  the same set-up, then the whole test suite (normal and asan builds, then the fuzzers)
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
 # Debian packages the build and the tests need.
 DEPS := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev \
-        libogg-dev libvorbis-dev libgtest-dev libbenchmark-dev libpixman-1-dev clang
+        libogg-dev libvorbis-dev libgtest-dev libbenchmark-dev libpixman-1-dev clang \
+        libclang-rt-14-dev
 
-.PHONY: run test deps build build-asan test-asan bench assets clean
+.PHONY: run test deps build build-asan test-asan fuzz bench assets clean
 
 run: build
 	./$(BUILD)/gobblestamp
@@ -17,6 +20,7 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory fuzz
 
 deps:
 	@missing=""; for p in $(DEPS); do \
@@ -39,6 +43,14 @@ build-asan: deps
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -L default
 
+# The file readers under libFuzzer (clang, ASan, UBSan): FUZZ_SECONDS for each target,
+# side by side, from the seeds in tests/fuzz/corpus; any finding fails.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGOBBLE_FUZZ=ON -DGOBBLE_BENCH=OFF >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 bench: build
 	./$(BUILD)/gobblestamp-bench
 
@@ -47,4 +59,4 @@ assets:
 	tools/make_assets.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
