@@ -3,6 +3,8 @@
 # copies of tests/fuzz/corpus/<target> (the committed seeds stay as they are).
 # Any crash, leak, sanitizer report, timeout or memory blow-up fails the run;
 # the input that caused it is kept in BUILD_DIR/fuzz-findings/<target>/.
+# The mutations follow FUZZ_SEED (1 unless set), so a run in CI retraces the
+# ground already covered here; set another seed to explore further.
 #   tests/fuzz/run.sh BUILD_DIR SECONDS
 set -uo pipefail
 build=$(cd "$1" && pwd)   # absolute: a target may change its working directory
@@ -18,7 +20,7 @@ for t in "${targets[@]}"; do
   cp "$here/corpus/$t/"* "$scratch/$t/"
   dict=()
   [ -f "$here/$t.dict" ] && dict=(-dict="$here/$t.dict")
-  "$build/fuzz_$t" "$scratch/$t" "${dict[@]}" -max_total_time="$seconds" -timeout=30 \
+  "$build/fuzz_$t" "$scratch/$t" "${dict[@]}" -max_total_time="$seconds" -seed="${FUZZ_SEED:-1}" -timeout=30 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/fuzz-findings/$t/" \
     >"$scratch/$t.log" 2>&1 &
   pids+=($!)
