@@ -27,6 +27,7 @@
 #include "platform/headless_device.h"
 #include "platform/input.h"
 #include "sampler.h"
+#include "scratch.h"
 #include "screens/screens.h"
 #include "shell/game.h"
 
@@ -88,20 +89,6 @@ void on_frame() {
   }
 }
 
-// ----------------------------------------------------------- the parent ----
-fs::path make_scratch_dir() {
-  char tmpl[] = "/tmp/gobble-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) return {};
-  const fs::path dir = tmpl, data = fs::path(GOBBLE_SOURCE_DIR) / "data";
-  std::error_code ec;
-  fs::create_directory(dir / "data", ec);
-  for (const auto& e : fs::directory_iterator(data, ec))
-    if (e.is_regular_file() && e.path().extension() == ".ogg")
-      fs::copy_file(e.path(), dir / "data" / e.path().filename(), ec);
-  std::ofstream(dir / "data" / "anaglyph3d.dat", std::ios::binary).write("\x03\0\0\0", 4);
-  return dir;
-}
-
 }  // namespace
 
 int game_child_main(int argc, char** argv) {
@@ -130,11 +117,12 @@ int game_child_main(int argc, char** argv) {
 
 GameResult run_game_process(bool full) {
   GameResult r;
-  const fs::path dir = make_scratch_dir();
+  const fs::path dir = make_scratch_dir("bench");
   if (dir.empty()) {
     r.error = "no scratch directory";
     return r;
   }
+  std::ofstream(dir / "data" / "anaglyph3d.dat", std::ios::binary).write("\x03\0\0\0", 4);
   int fds[2];
   if (pipe(fds) != 0) {
     r.error = "no pipe";
