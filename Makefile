@@ -54,6 +54,13 @@ fuzz: deps
 bench: build
 	./$(BUILD)/gobblestamp-bench
 
+# SOAK_GAMES games back to back in one process, watching memory and sound
+# channels for growth; minutes long, so not part of `make test`.
+SOAK_GAMES ?= 200
+.PHONY: soak
+soak: build
+	./$(BUILD)/gobblestamp-soak $(SOAK_GAMES)
+
 # Regenerates the art, font and sounds (needs the art tools; the results are committed).
 assets:
 	tools/make_assets.sh
