@@ -136,6 +136,9 @@ for size in $SIZES; do
   FPS=$(awk -F, '/RenderPresent/ {printf "%.1f", $1 / 10}' "$WORK/presents.txt" 2>/dev/null)
   echo "MEASURE $size: CPU while playing $(( (T1 - T0) * 100 / (HZ * 10) ))% of one core," \
        "${FPS:-unmeasured} frames per second, load average $(cut -d' ' -f1 /proc/loadavg)"
+  # A slow CPU-drawn present must never pass for a refresh wait and let the game run fast.
+  [ -n "$FPS" ] && check "$size: never faster than 60 frames per second ($FPS)" \
+    awk -v f="$FPS" 'BEGIN { exit !(f <= 61) }'
 
   # Focus to another application: frozen picture, silent, idle; then back.
   xmessage -geometry +0+0 "another application" >/dev/null 2>&1 &

@@ -11,6 +11,7 @@ void set_title(const std::string& title);
 bool open_display(int width, int height);
 void close_display();
 void present(bool vsync);     // shows the back buffer, waiting for the refresh when vsync
+bool can_wait_for_refresh();  // false: presents never wait, only the clock can pace
 void hide_pointer();
 // Audio output, opened once the display is; silent when there is none.
 void open_audio();

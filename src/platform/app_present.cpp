@@ -7,5 +7,6 @@
 namespace app {
 
 void present(bool vsync) { plat::device().present(gfx::back_buffer(), vsync); }
+bool can_wait_for_refresh() { return plat::device().can_wait_for_refresh(); }
 
 }  // namespace app

@@ -20,6 +20,9 @@ class Device {
   virtual void close_display() = 0;
   // Shows the 640 x 480 buffer (0x00RRGGBB), waiting for the refresh when vsync.
   virtual void present(const uint32_t* pixels, bool vsync) = 0;
+  // False when presenting can never wait for the refresh (a software
+  // rasteriser): then there is no refresh to measure and the clock paces.
+  virtual bool can_wait_for_refresh() = 0;
   virtual void show_pointer(bool visible) = 0;
   virtual void warp_pointer(int x, int y) = 0;   // logical pixels
   // Moves pending system events into input:: and app:: (on_key, on_focus, ...).

@@ -25,6 +25,7 @@ class HeadlessDevice : public Device {
   bool open_display(int width, int height) override;
   void close_display() override;
   void present(const uint32_t* pixels, bool vsync) override;
+  bool can_wait_for_refresh() override { return !software_display; }
   void show_pointer(bool visible) override;
   void warp_pointer(int x, int y) override;
   void poll_events() override;
@@ -39,6 +40,7 @@ class HeadlessDevice : public Device {
   // --- set-up ---
   bool vsync_display = true;      // false: a present never waits and costs 1 ms
   bool display_available = true;  // false: open_display fails like a machine without a screen
+  bool software_display = false;  // true: says it can never wait for the refresh
   void attach_joystick();         // 2 axes, 4 buttons; seen when the display opens
   bool capture_audio = false;     // keep the mixed samples in `audio_out`
 

@@ -22,6 +22,7 @@ class SdlDevice : public Device {
   bool open_display(int width, int height) override;
   void close_display() override;
   void present(const uint32_t* pixels, bool vsync) override;
+  bool can_wait_for_refresh() override { return display_.can_wait_for_refresh(); }
   void show_pointer(bool visible) override;
   void warp_pointer(int x, int y) override;
   void poll_events() override;

@@ -82,12 +82,26 @@ bool SdlDisplay::open(const std::string& title, int logical_w, int logical_h, st
   }
   SDL_RendererInfo info;
   gl_ = SDL_GetRendererInfo(renderer_, &info) == 0 && SDL_strncmp(info.name, "opengl", 6) == 0;
+  software_gl_ = gl_ && is_software_gl();
   want_fullscreen_ = true;
   set_icon(window_);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
   return true;
+}
+
+// Mesa's CPU rasterisers name themselves in the OpenGL renderer string.
+bool SdlDisplay::is_software_gl() {
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!get_string || !SDL_GL_GetCurrentContext()) return false;
+  const unsigned char* name = get_string(0x1F01);   // GL_RENDERER
+  if (!name) return false;
+  const char* text = reinterpret_cast<const char*>(name);
+  for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (SDL_strstr(text, cpu)) return true;
+  return false;
 }
 
 void SdlDisplay::close() {

@@ -34,6 +34,10 @@ class SdlDisplay {
 
   void set_title(const std::string& title);
   void present(const uint32_t* pixels, bool vsync);
+  // False for a software rasteriser: its presents never wait for a refresh,
+  // yet at a large size take about one refresh period of work, which a
+  // measurement of the refresh would mistake for one.
+  bool can_wait_for_refresh() const { return gl_ && !software_gl_; }
   void show_pointer(bool visible);
   // Moves the system pointer onto logical pixel (x, y), clamped to the
   // picture; returns the logical pixel it now points at.
@@ -57,6 +61,7 @@ class SdlDisplay {
   int enlarged_factor_ = 0;
   int vsync_ = -1;                    // as last asked for; -1 not yet
   bool gl_ = false;                   // an OpenGL renderer: the only kind that can wait
+  bool software_gl_ = false;          // ... drawn by the CPU (llvmpipe and the like)
   bool want_fullscreen_ = true;
   int windowed_w_ = 0, windowed_h_ = 0;
 
@@ -65,6 +70,7 @@ class SdlDisplay {
   SDL_Texture* enlarged(int factor);
   void choose_windowed_size();
   void set_vsync(bool on);
+  static bool is_software_gl();
 };
 
 }  // namespace plat

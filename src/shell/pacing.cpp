@@ -22,10 +22,11 @@ int remainder_acc = 0;
 int choose_pacing() {
   // A present that waits one refresh period, three times in a row, means the
   // display really synchronises; otherwise the clock paces.
+  // A display that can never wait has no refresh to measure.
   pacing_mode = PACING_TIMER;
   const uint32_t start = app::millisecs();
   int hits = 0;
-  while (app::millisecs() - start < MEASURE_MS) {
+  while (app::can_wait_for_refresh() && app::millisecs() - start < MEASURE_MS) {
     const uint32_t before = app::millisecs();
     app::present(true);
     const uint32_t took = app::millisecs() - before;

@@ -19,16 +19,20 @@ class PacingTest : public GameTest {
 
 TEST_F(PacingTest, ModeChoice) {
   struct Case {
-    bool vsync_display;
+    bool vsync_display, software;
     int want_mode;
     uint32_t min_ms, max_ms;   // time the measurement took
   };
   // A refresh every 16 or 17 ms: three matching presents end it at once.
-  // Presents that do not wait: the full second runs out.
-  const Case cases[] = {{true, PACING_VSYNC, 33, 70}, {false, PACING_TIMER, 1000, 1001}};
+  // Presents that do not wait: the full second runs out. A display drawn by
+  // the CPU cannot wait at all: nothing is measured.
+  const Case cases[] = {{true, false, PACING_VSYNC, 33, 70},
+                        {false, false, PACING_TIMER, 1000, 1001},
+                        {true, true, PACING_TIMER, 0, 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.vsync_display ? "vsync display" : "no vsync");
+    SCOPED_TRACE(testing::Message() << "vsync display " << c.vsync_display << " software " << c.software);
     dev.vsync_display = c.vsync_display;
+    dev.software_display = c.software;
     const uint32_t t0 = app::millisecs();
     choose_pacing();
     const uint32_t took = app::millisecs() - t0;
