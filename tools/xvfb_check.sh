@@ -140,7 +140,12 @@ for size in $SIZES; do
   [ -n "$FPS" ] && check "$size: never faster than 60 frames per second ($FPS)" \
     awk -v f="$FPS" 'BEGIN { exit !(f <= 61) }'
 
-  # Focus to another application: frozen picture, silent, idle; then back.
+  # Focus to another application: frozen picture, silent, idle; then back,
+  # with Control held from over there: the hand must not throw on its return.
+  HX0=$(to_screen 280 640 $PW $PX) HX1=$(to_screen 360 640 $PW $PX)
+  HY0=$(to_screen 400 480 $PH $PY) HY1=$(to_screen 479 480 $PH $PY)
+  HAND="$((HX1 - HX0))x$((HY1 - HY0))+${HX0}+${HY0}"
+  shot "$WORK/hand_before.png"
   xmessage -geometry +0+0 "another application" >/dev/null 2>&1 &
   MSG=$!
   MWID=$(timeout 5 xdotool search --sync --class xmessage | head -1)
@@ -158,11 +163,15 @@ for size in $SIZES; do
   SUSP=$(( (T1 - T0) * 100 / (HZ * 3) ))
   echo "MEASURE $size: CPU while suspended ${SUSP}% of one core ($((T1 - T0)) ticks in 3 s)"
   check "$size: suspended game does not spin (under 10% CPU)" [ "$SUSP" -lt 10 ]
+  xdotool keydown Control_L; sleep 0.3
   timeout 5 xdotool windowactivate "$GAME_WID"; sleep 1.5
   kill "$MSG" 2>/dev/null; wait "$MSG" 2>/dev/null
   A0=$(size_of "$WORK/audio.raw")
   shot "$WORK/resumed1.png"; sleep 0.5; shot "$WORK/resumed2.png"
   A1=$(size_of "$WORK/audio.raw")
+  xdotool keyup Control_L
+  check "$size: Control held while coming back throws no fork" \
+    [ "$(region_sum "$WORK/hand_before.png" "$HAND")" = "$(region_sum "$WORK/resumed1.png" "$HAND")" ]
   check "$size: active again, play goes on" \
     [ "$(region_sum "$WORK/resumed1.png" "$HALF")" != "$(region_sum "$WORK/resumed2.png" "$HALF")" ]
   check "$size: active again, the factory loop sounds" [ "$(peak "$WORK/audio.raw" "$A0" "$A1")" -gt 0 ]
