@@ -5,7 +5,6 @@
 // minutes (checked before decoding and again while decoding, since the length
 // a stream announces can lie).
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 
@@ -22,23 +21,14 @@ uint32_t le32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// The Ogg page checksum: CRC-32, polynomial 0x04C11DB7, unreflected, over the
-// page with its checksum field as zeros.
-constexpr std::array<uint32_t, 256> CRC_TABLE = [] {
-  std::array<uint32_t, 256> t{};
-  for (uint32_t i = 0; i < 256; i++) {
-    uint32_t r = i << 24;
-    for (int k = 0; k < 8; k++) r = r & 0x80000000u ? (r << 1) ^ 0x04C11DB7u : r << 1;
-    t[i] = r;
-  }
-  return t;
-}();
-
-bool checksum_right(const uint8_t* page, size_t len) {
-  uint32_t crc = 0;
-  for (size_t i = 0; i < len; i++)
-    crc = (crc << 8) ^ CRC_TABLE[(crc >> 24) ^ (i >= 22 && i < 26 ? 0 : page[i])];
-  return crc == le32(page + 22);
+// libogg works the checksum out into the page's header, so a copy of the
+// header takes it; the body is only read.
+bool checksum_right(const uint8_t* page, size_t header_len, size_t len) {
+  uint8_t header[27 + 255];
+  std::memcpy(header, page, header_len);
+  ogg_page og{header, long(header_len), const_cast<uint8_t*>(page + header_len), long(len - header_len)};
+  ogg_page_checksum_set(&og);
+  return std::memcmp(header + 22, page + 22, 4) == 0;
 }
 
 // Where the pages of a file lie: the start of each part (one, unless the file
@@ -70,7 +60,7 @@ bool whole_ogg(const uint8_t* p, size_t n, Layout& layout) {
     if (n - off < 27 + segments) return false;
     size_t len = 27 + segments;
     for (size_t i = 0; i < segments; i++) len += p[off + 27 + i];
-    if (n - off < len || !checksum_right(p + off, len)) return false;
+    if (n - off < len || !checksum_right(p + off, 27 + segments, len)) return false;
     const bool known = std::find(open.begin(), open.end(), serial) != open.end();
     if (flags & BEGIN) {
       if (known) return false;
@@ -122,10 +112,6 @@ int mem_close(void*) { return 0; }
 
 long mem_tell(void* src) { return long(static_cast<MemSource*>(src)->pos); }
 
-bool acceptable(const vorbis_info* vi, int channels, long rate) {
-  return vi && vi->channels == channels && vi->rate == rate;
-}
-
 // Decodes one part of the file onto the end of `s`: the first part sets the
 // sound's shape, and every later one must have it. `announced` counts the
 // frames the parts so far claim. False on any error or when it runs too long.
@@ -141,7 +127,7 @@ bool decode_part(OggVorbis_File& vf, Sound& s, int64_t& announced) {
   }
   const int channels = s.channels;
   const long rate = s.rate;
-  if (!acceptable(vi, channels, rate)) return false;
+  if (vi->channels != channels || vi->rate != rate) return false;   // a second sound's shape
 
   const int64_t max_frames = int64_t(rate) * MAX_SOUND_SECONDS;
   const ogg_int64_t length = ov_pcm_total(&vf, -1);
@@ -156,8 +142,7 @@ bool decode_part(OggVorbis_File& vf, Sound& s, int64_t& announced) {
     const long got = ov_read(&vf, reinterpret_cast<char*>(buf), sizeof buf, BIG_ENDIAN_OUT, 2, 1,
                              &link);
     if (got == 0) return true;
-    if (got < 0) return false;   // a hole or a bad link: the data is damaged
-    if (!acceptable(ov_info(&vf, link), channels, rate)) return false;
+    if (got < 0) return false;   // a hole: the data is damaged
     const size_t n = size_t(got) / sizeof(int16_t);
     if (int64_t((s.samples.size() + n) / size_t(channels)) > max_frames) return false;
     s.samples.insert(s.samples.end(), buf, buf + n);

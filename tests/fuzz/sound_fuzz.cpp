@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#include <ogg/ogg.h>
 
 #include "platform/audio.h"
 #include "platform/sound_data.h"
@@ -23,19 +26,6 @@ namespace {
 // stop there. A second copy with each page's checksum made right carries the
 // mutation on into the decoder.
 
-uint32_t crc_step(uint32_t crc, uint8_t byte) {
-  static const std::vector<uint32_t> table = [] {
-    std::vector<uint32_t> t(256);
-    for (uint32_t i = 0; i < 256; i++) {
-      uint32_t r = i << 24;
-      for (int k = 0; k < 8; k++) r = r & 0x80000000u ? (r << 1) ^ 0x04C11DB7u : r << 1;
-      t[i] = r;
-    }
-    return t;
-  }();
-  return (crc << 8) ^ table[(crc >> 24) ^ byte];
-}
-
 // Rewrites the checksum of every complete page laid back to back from the
 // start; true when any changed.
 bool fix_checksums(std::vector<uint8_t>& b) {
@@ -49,13 +39,10 @@ bool fix_checksums(std::vector<uint8_t>& b) {
     for (size_t i = 0; i < segments; i++) len += b[off + 27 + i];
     if (b.size() - off < len) break;
     const uint8_t old[4] = {b[off + 22], b[off + 23], b[off + 24], b[off + 25]};
-    for (int i = 22; i < 26; i++) b[off + i] = 0;
-    uint32_t crc = 0;
-    for (size_t i = 0; i < len; i++) crc = crc_step(crc, b[off + i]);
-    for (int i = 0; i < 4; i++) {
-      b[off + 22 + i] = uint8_t(crc >> (8 * i));
-      changed |= b[off + 22 + i] != old[i];
-    }
+    const long header_len = long(27 + segments);
+    ogg_page og{b.data() + off, header_len, b.data() + off + header_len, long(len) - header_len};
+    ogg_page_checksum_set(&og);
+    changed |= std::memcmp(old, b.data() + off + 22, 4) != 0;
     off += len;
   }
   return changed;
