@@ -1,23 +1,10 @@
 // The runner as a library: commands a tool adds from its frame step take
 // effect with the script's own, in order, at the frames they name.
-#include <unistd.h>
-
-#include <filesystem>
 #include <map>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "platform/app.h"
-#include "platform/audio.h"
-#include "platform/files.h"
-#include "platform/input.h"
-#include "platform/render.h"
 #include "runner.h"
-#include "screens/screens.h"
-#include "shell/game.h"
-
-namespace fs = std::filesystem;
+#include "shell/harness.h"
 
 namespace {
 
@@ -29,32 +16,17 @@ headless::Command cmd(headless::CommandKind kind, int a = 0, int b = 0) {
   return c;
 }
 
-class Runner : public ::testing::Test {
+// The shared game fixture (a scratch working directory, everything reset);
+// the runner brings its own device and hooks.
+class Runner : public GameTest {
  protected:
-  fs::path dir_, old_cwd_;
-
   void SetUp() override {
-    old_cwd_ = fs::current_path();
-    char tmpl[] = "/tmp/gobble-runner-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);   // the game saves its two files here
-    fs::create_directory("data");
-    input::reset_all();
-    app::reset_state();
-    gfx::reset_draw_state();
-    reset_game_globals();
+    GameTest::SetUp();
+    fs::create_directory("data");   // the game saves its two files here
   }
-
   void TearDown() override {
     headless::set_frame_step(nullptr);
-    frame_presented_hook = nullptr;
-    audio::set_observer(nullptr);
-    files::set_write_observer(nullptr);
-    reset_game_globals();
-    fs::current_path(old_cwd_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    GameTest::TearDown();
   }
 };
 
