@@ -4,6 +4,7 @@
 // files and never blocks; writing goes to a temporary file beside the target
 // that replaces it atomically once it is complete and on disk.
 #include "platform/files.h"
+#include "platform/files/data_root.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,6 +24,7 @@ struct File {
   int fd = -1;
   bool writing = false;
   bool failed = false;
+  bool dropped = false;    // no folder takes writes: accepted and forgotten
   std::string game_path;   // as the game named it, for the observer
   std::string target;      // the real path the file replaces
   std::string temp;        // the temporary file being written
@@ -106,11 +108,31 @@ std::string parent_of(const std::string& real) {
 
 }  // namespace
 
-std::string resolve(const std::string& path) {
-  std::string real = !path.empty() && path[0] == '/' ? "/" : "";
-  for (const std::string& part : split(path)) real = join(real, match_entry(real, part));
+namespace {
+
+std::string resolve_from(std::string real, const std::vector<std::string>& parts, size_t first) {
+  for (size_t i = first; i < parts.size(); i++) real = join(real, match_entry(real, parts[i]));
   return real.empty() ? "." : real;
 }
+
+// The real path for reading, or for writing ("" when writes are dropped).
+std::string resolve_for(const std::string& path, bool writing) {
+  std::vector<std::string> parts = split(path);
+  const DataRoot* root = data_root();
+  if (root && !parts.empty() && path[0] != '/' && is_data_name(parts[0])) {
+    if (writing) return root->write.empty() ? "" : resolve_from(root->write, parts, 1);
+    for (const std::string& folder : root->read) {
+      std::string real = resolve_from(folder, parts, 1);
+      if (exists(real)) return real;
+    }
+    return root->read.empty() ? "" : resolve_from(root->read.front(), parts, 1);
+  }
+  return resolve_from(!path.empty() && path[0] == '/' ? "/" : "", parts, 0);
+}
+
+}  // namespace
+
+std::string resolve(const std::string& path) { return resolve_for(path, false); }
 
 PathType path_type(const std::string& path) {
   struct stat st;
@@ -140,7 +162,13 @@ FileRef open_read(const std::string& path) {
 }
 
 FileRef open_write(const std::string& path) {
-  std::string real = resolve(path);
+  std::string real = resolve_for(path, true);
+  if (real.empty()) {
+    File* f = new File;
+    f->writing = f->dropped = true;
+    f->game_path = path;
+    return FileRef(f, destroy);
+  }
   struct stat st;
   if (stat(real.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return FileRef(nullptr, destroy);
@@ -196,7 +224,7 @@ void write_int(File& f, int32_t v) {
   if (!f.writing || f.failed) return;
   uint32_t u = uint32_t(v);
   uint8_t b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
-  if (!write_fully(f.fd, b, 4)) {
+  if (!f.dropped && !write_fully(f.fd, b, 4)) {
     f.failed = true;
     return;
   }
@@ -206,7 +234,8 @@ void write_int(File& f, int32_t v) {
 bool close(FileRef ref) {
   File* f = ref.release();
   if (!f) return false;
-  if (!f->writing) {
+  if (!f->writing || f->dropped) {
+    f->writing = false;
     destroy(f);
     return true;
   }

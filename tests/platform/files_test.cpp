@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.h"
+#include "platform/files/data_root.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +32,7 @@ class FilesTest : public ::testing::Test {
   }
   void TearDown() override {
     files::set_write_observer(nullptr);
+    files::set_data_root(std::nullopt);
     fs::current_path(old_cwd);
     fs::permissions(dir / "data", fs::perms::owner_all, fs::perm_options::add, ec_);
     fs::remove_all(dir, ec_);
@@ -212,6 +214,71 @@ TEST_F(FilesTest, ReadAllHonoursTheCap) {
   EXPECT_TRUE(out.empty());
   EXPECT_TRUE(files::read_all("empty.ogg", out, 0));
   EXPECT_FALSE(files::read_all("none.ogg", out, 100));
+}
+
+}  // namespace
+
+namespace {
+
+// An installed game's layout: the user's folder read first and written, the
+// install's folder read behind it and never written.
+TEST_F(FilesTest, ADataRootSendsDataPathsToItsFolders) {
+  fs::create_directories("share/gobblestamp");
+  fs::create_directories("user/gobblestamp");
+  fs::create_directory("data");
+  put("share/gobblestamp/throw.ogg", {1});
+  put("share/gobblestamp/hiscore.dat", {7, 0, 0, 0});   // planted: unread while the user has one
+  put("user/gobblestamp/Hiscore.DAT", {9, 0, 0, 0});
+  put("data/throw.ogg", {2});
+  const std::string user = (dir / "user/gobblestamp").string(), install = (dir / "share/gobblestamp").string();
+  files::set_data_root(files::DataRoot{{user, install}, user});
+
+  const struct { const char* game_path; std::string real; } cases[] = {
+      {"DATA\\Throw.OGG", install + "/throw.ogg"},        // only the install has it
+      {"data\\hiscore.dat", user + "/Hiscore.DAT"},       // the user's folder first, by case
+      {"Data\\anaglyph3d.dat", user + "/anaglyph3d.dat"}, // in neither: the first folder
+      {"nodata\\x", "nodata/x"},                          // other paths keep the working directory
+  };
+  for (const auto& c : cases) EXPECT_EQ(files::resolve(c.game_path), c.real) << c.game_path;
+  EXPECT_EQ(files::path_type("Data\\anaglyph3d.dat"), files::PATH_NONE);
+  Bytes sound;
+  ASSERT_TRUE(files::read_all("data\\throw.ogg", sound, 10));
+  EXPECT_EQ(sound, Bytes{1});
+
+  // Written files land in the user's folder, matched by case there, and the
+  // install is never touched, even where it holds a file of that name.
+  ASSERT_TRUE(save_int("Data\\anaglyph3d.dat", 3));
+  ASSERT_TRUE(save_int("data\\HISCORE.dat", 300));
+  ASSERT_TRUE(save_int("data\\throw.ogg", 4));
+  EXPECT_EQ(entries(user), (std::vector<std::string>{"Hiscore.DAT", "anaglyph3d.dat", "throw.ogg"}));
+  EXPECT_EQ(get(user + "/Hiscore.DAT"), (Bytes{0x2c, 0x01, 0, 0}));
+  EXPECT_EQ(entries(install), (std::vector<std::string>{"hiscore.dat", "throw.ogg"}));
+  EXPECT_EQ(get(install + "/throw.ogg"), Bytes{1});
+  EXPECT_EQ(get("data/throw.ogg"), Bytes{2});
+
+  files::set_data_root(std::nullopt);
+  EXPECT_EQ(files::resolve("Data\\throw.ogg"), "data/throw.ogg");
+}
+
+// Without a folder for writes, saving succeeds in the game's eyes and leaves
+// nothing anywhere; reading still goes through the folders.
+TEST_F(FilesTest, ADataRootWithoutAWriteFolderDropsWrites) {
+  fs::create_directory("install");
+  put("install/hiscore.dat", {5, 0, 0, 0});
+  files::set_data_root(files::DataRoot{{(dir / "install").string()}, ""});
+  std::vector<std::string> seen;
+  static std::vector<std::string>* sink;
+  sink = &seen;
+  files::set_write_observer([](const std::string& p, const Bytes&) { sink->push_back(p); });
+
+  EXPECT_TRUE(save_int("data\\hiscore.dat", 300));
+  EXPECT_EQ(get("install/hiscore.dat"), (Bytes{5, 0, 0, 0}));
+  EXPECT_EQ(entries("."), (std::vector<std::string>{"install"}));
+  EXPECT_EQ(entries("install"), (std::vector<std::string>{"hiscore.dat"}));
+  EXPECT_TRUE(seen.empty()) << "nothing was committed";
+  files::FileRef f = files::open_read("data\\hiscore.dat");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(files::read_int(*f), 5);
 }
 
 }  // namespace
