@@ -1,20 +1,13 @@
 #include "shell/data_folders.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <cstdlib>
 
 DataFolders choose_data_folders(const std::string& exe_path, const char* xdg_data_home, const char* home) {
   DataFolders out;
   size_t slash = exe_path.rfind('/');
   if (slash == std::string::npos) return out;
-  char* found = realpath((exe_path.substr(0, slash + 1) + GOBBLE_DATA_FROM_BIN).c_str(), nullptr);
-  if (!found) return out;
-  std::string installed = found;
-  free(found);
-  struct stat st;
-  if (stat(installed.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return out;
+  std::string installed = files::real_folder(exe_path.substr(0, slash + 1) + GOBBLE_DATA_FROM_BIN);
+  if (installed.empty()) return out;
 
   files::DataRoot root;
   std::string base = files::user_data_home(xdg_data_home, home), why;
@@ -27,7 +20,7 @@ DataFolders choose_data_folders(const std::string& exe_path, const char* xdg_dat
     else
       out.note = why;
     // Saves already there are still read from a folder that takes no more.
-    if (stat(mine.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) root.read.push_back(mine);
+    if (!files::real_folder(mine).empty()) root.read.push_back(mine);
   }
   root.read.push_back(installed);
   if (!out.note.empty())

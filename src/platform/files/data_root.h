@@ -25,6 +25,8 @@ bool is_data_name(const std::string& component);
 
 // The running executable's absolute path with links resolved, "" when unknown.
 std::string executable_path();
+// `path` as an absolute path with links resolved when it names a folder, else "".
+std::string real_folder(const std::string& path);
 // The XDG base folder for user data: $XDG_DATA_HOME when absolute, else
 // $HOME/.local/share; "" when neither is usable. Arguments may be null.
 std::string user_data_home(const char* xdg_data_home, const char* home);
