@@ -6,6 +6,8 @@
 //   pixman         that frame's recorded draw list through pixman
 //   sdl-software   the same list through SDL2's software renderer
 //   floor          the same list's memory traffic (memset/memcpy, SSE2 saturating add)
+//   scale-WxH      the CPU's sharp scaler filling a W x H screen with that
+//   memcpy-WxH     frame, and a memcpy of the same rectangle (its floor)
 //   game           a whole headless game as wall time; start-up to the first
 //                  presented frame; the game's peak resident memory
 // The pixman and SDL pictures are checked against ours; a mismatch beyond the
@@ -24,6 +26,7 @@
 #include "picture_check.h"
 #include "replay.h"
 #include "sampler.h"
+#include "scaler_rows.h"
 
 namespace {
 
@@ -137,10 +140,18 @@ int main(int argc, char** argv) {
     }
     return frame_problem().empty() ? 0 : 1;
   }
+  if (argc > 1 && std::strcmp(argv[1], "--scaler") == 0) {
+    open_world();
+    set_up_heaviest(3);
+    run_frame();
+    scaler_rows(picture());
+    return 0;
+  }
   if (argc > 1) {
     std::fprintf(stderr,
                  "usage: gobblestamp-bench              the whole benchmark; writes bench.json beside itself\n"
-                 "       gobblestamp-bench --frames G N  only the heaviest frame in glasses mode G, N times\n");
+                 "       gobblestamp-bench --frames G N  only the heaviest frame in glasses mode G, N times\n"
+                 "       gobblestamp-bench --scaler      only the scaler rows\n");
     return 2;
   }
   std::printf("Gobblestamp frame benchmark: one thread, microseconds per frame\n\n");
@@ -171,6 +182,10 @@ int main(int argc, char** argv) {
   row("floor", flo, note);
   std::fflush(stdout);
 
+  const std::vector<ScalerRow> scaled = scaler_rows(ours);
+  bool scaler_met = true;
+  for (const ScalerRow& r : scaled) scaler_met = scaler_met && r.ratio() <= SCALER_MAX_FLOOR_RATIO;
+
   std::vector<double> startups;
   for (int i = 0; i < STARTUP_RUNS; ++i) {
     const GameResult s = run_game_process(false);
@@ -193,11 +208,13 @@ int main(int argc, char** argv) {
   std::printf("\nratios (medians): ours/pixman %.3f (%.1fx faster), ours/sdl %.3f (%.1fx faster), ours/floor %.2f\n",
               r_pix, r_pix > 0 ? 1 / r_pix : 0, r_sdl, r_sdl > 0 ? 1 / r_sdl : 0, r_floor);
   std::printf("targets: heaviest <= %.0f us %s; >= %.0fx pixman %s; >= %.0fx sdl %s; <= %.0fx floor %s; "
-              "flat <= %.0f us %s; game <= %.0f s %s; start-up <= %.0f ms %s; peak RSS <= %.0f MB %s\n",
+              "flat <= %.0f us %s; scaler <= %.0fx its floor %s; game <= %.0f s %s; start-up <= %.0f ms %s; "
+              "peak RSS <= %.0f MB %s\n",
               HEAVIEST_MAX_US, verdict(h <= HEAVIEST_MAX_US), PIXMAN_MIN_SPEEDUP,
               verdict(r_pix > 0 && 1 / r_pix >= PIXMAN_MIN_SPEEDUP), SDL_MIN_SPEEDUP,
               verdict(r_sdl > 0 && 1 / r_sdl >= SDL_MIN_SPEEDUP), FLOOR_MAX_RATIO,
               verdict(r_floor > 0 && r_floor <= FLOOR_MAX_RATIO), FLAT_MAX_US, verdict(flat.median_us <= FLAT_MAX_US),
+              SCALER_MAX_FLOOR_RATIO, verdict(scaler_met),
               GAME_MAX_S, verdict(game.ok && game.wall_s <= GAME_MAX_S), STARTUP_MAX_MS,
               verdict(startup_ms <= STARTUP_MAX_MS), RSS_MAX_MB, verdict(game.peak_rss_mb <= RSS_MAX_MB));
 
@@ -205,9 +222,13 @@ int main(int argc, char** argv) {
   if (FILE* f = std::fopen(json_path.c_str(), "w")) {
     std::fprintf(f,
                  "{\"ours_heaviest_us\": %.1f, \"ours_flat_us\": %.1f, \"pixman_us\": %.1f, \"sdl_software_us\": %.1f, "
-                 "\"floor_us\": %.1f, \"game_s\": %.3f, \"startup_ms\": %.1f, \"peak_rss_mb\": %.1f}\n",
+                 "\"floor_us\": %.1f, \"game_s\": %.3f, \"startup_ms\": %.1f, \"peak_rss_mb\": %.1f",
                  h, flat.median_us, pix.median_us, sdl.median_us, flo.median_us, game.wall_s, startup_ms,
                  game.peak_rss_mb);
+    for (const ScalerRow& r : scaled)
+      std::fprintf(f, ", \"scale_%dx%d_us\": %.1f, \"memcpy_%dx%d_us\": %.1f", r.w, r.h, r.scaler_us, r.w, r.h,
+                   r.memcpy_us);
+    std::fprintf(f, "}\n");
     std::fclose(f);
     std::printf("medians written to %s\n", json_path.c_str());
   } else {

@@ -1,0 +1,198 @@
+// The CPU's sharp scaler: tap tables per axis, then per frame one pass across
+// each source row and one pass down the picture.
+#include "platform/sdl/sharp_scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace plat {
+namespace {
+
+int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// One pixel's four bytes blended, wa + wb = 256, rounded half up; two bytes
+// at a time in 16-bit lanes, which cannot overflow (255 * 256 + 128 < 65536).
+inline uint32_t blend(uint32_t p, uint32_t q, uint32_t wa, uint32_t wb) {
+  const uint32_t even = ((p & 0x00FF00FFu) * wa + (q & 0x00FF00FFu) * wb + 0x00800080u) >> 8 & 0x00FF00FFu;
+  const uint32_t odd = (((p >> 8) & 0x00FF00FFu) * wa + ((q >> 8) & 0x00FF00FFu) * wb + 0x00800080u) & 0xFF00FF00u;
+  return even | odd;
+}
+
+void across_plain(const uint32_t* src, const SharpScaler::Tap* cols, int n, uint32_t* out) {
+  for (int i = 0; i < n; ++i) {
+    const SharpScaler::Tap t = cols[i];
+    out[i] = t.wb == 0 ? src[t.a] : blend(src[t.a], src[t.a + 1], t.wa, t.wb);
+  }
+}
+
+void down_plain(const uint32_t* a, const uint32_t* b, int n, uint32_t wa, uint32_t wb, uint32_t* out) {
+  for (int i = 0; i < n; ++i) out[i] = blend(a[i], b[i], wa, wb);
+}
+
+#if defined(__SSE2__)
+// Each column's pixel pair (a, a + 1) comes in one 8-byte load; widened to
+// 16-bit lanes it is a's four bytes then a + 1's, multiplied by the column's
+// (wa x4, wb x4) lanes, and the two halves summed.
+void across_sse2(const uint32_t* src, const SharpScaler::Tap* cols, const uint16_t* weights, int n,
+                 uint32_t* out) {
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const __m128i* w = reinterpret_cast<const __m128i*>(weights);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i p0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + cols[i].a)), zero);
+    const __m128i p1 =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + cols[i + 1].a)), zero);
+    const __m128i p2 =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + cols[i + 2].a)), zero);
+    const __m128i p3 =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + cols[i + 3].a)), zero);
+    const __m128i m0 = _mm_mullo_epi16(p0, _mm_loadu_si128(w + i));
+    const __m128i m1 = _mm_mullo_epi16(p1, _mm_loadu_si128(w + i + 1));
+    const __m128i m2 = _mm_mullo_epi16(p2, _mm_loadu_si128(w + i + 2));
+    const __m128i m3 = _mm_mullo_epi16(p3, _mm_loadu_si128(w + i + 3));
+    __m128i s01 = _mm_add_epi16(_mm_unpacklo_epi64(m0, m1), _mm_unpackhi_epi64(m0, m1));
+    __m128i s23 = _mm_add_epi16(_mm_unpacklo_epi64(m2, m3), _mm_unpackhi_epi64(m2, m3));
+    s01 = _mm_srli_epi16(_mm_add_epi16(s01, half), 8);
+    s23 = _mm_srli_epi16(_mm_add_epi16(s23, half), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(s01, s23));
+  }
+  across_plain(src, cols + i, n - i, out + i);
+}
+
+void down_sse2(const uint32_t* a, const uint32_t* b, int n, uint32_t wa, uint32_t wb, uint32_t* out) {
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+  const __m128i va = _mm_set1_epi16(int16_t(wa)), vb = _mm_set1_epi16(int16_t(wb));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), va),
+                               _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), vb));
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), va),
+                               _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), vb));
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, half), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, half), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+  down_plain(a + i, b + i, n - i, wa, wb, out + i);
+}
+#endif
+
+}  // namespace
+
+// Output pixel i's centre, in the enlarged picture's pixels, is
+// u = (i + 1/2) * enlarged / out - 1/2 (exact as a fraction over 2 * out);
+// linear filtering blends enlarged pixels floor(u) and floor(u) + 1, each
+// clamped to the edge, by u's fraction. Both are copies of source pixels, so
+// the blend is of source pixels a and a + 1, or of one pixel with itself.
+std::vector<SharpScaler::Tap> SharpScaler::axis_taps(int src, int factor, int out) {
+  std::vector<Tap> taps(size_t(std::max(out, 0)));
+  if (src <= 0 || factor <= 0 || out <= 0) return taps;
+  const int64_t enlarged = int64_t(src) * factor, den = 2 * int64_t(out);
+  auto copy = [src](int64_t l) {
+    // The last pixel as the far end of a pair, so that a + 1 always exists.
+    if (l == src - 1 && src >= 2) return Tap{src - 2, 0, 256};
+    return Tap{int32_t(l), 256, 0};
+  };
+  for (int i = 0; i < out; ++i) {
+    const int64_t num = (2 * int64_t(i) + 1) * enlarged - out;
+    const int64_t q = floor_div(num, den), rem = num - q * den;
+    int64_t w = (rem * 256 + out) / den;   // the fraction in 256ths, rounded half up
+    int64_t e0 = std::clamp<int64_t>(q, 0, enlarged - 1);
+    const int64_t e1 = std::clamp<int64_t>(q + 1, 0, enlarged - 1);
+    if (w == 256) e0 = e1, w = 0;
+    const int64_t l0 = e0 / factor, l1 = e1 / factor;
+    taps[size_t(i)] = (w == 0 || l0 == l1) ? copy(l0) : Tap{int32_t(l0), uint16_t(256 - w), uint16_t(w)};
+  }
+  return taps;
+}
+
+bool SharpScaler::prepare(int src_w, int src_h, int target_w, int target_h) {
+  if (src_w == src_w_ && src_h == src_h_ && target_w == target_w_ && target_h == target_h_) return false;
+  src_w_ = src_w, src_h_ = src_h, target_w_ = target_w, target_h_ = target_h;
+  rect_ = fit_picture(target_w, target_h, src_w, src_h);
+  const ScalePlan plan = plan_scale(rect_, src_w, src_h);
+  cols_ = axis_taps(src_w, plan.prescale, rect_.w);
+  rows_ = axis_taps(src_h, plan.prescale, rect_.h);
+  col_weights_.assign(cols_.size() * 8, 0);
+  for (size_t i = 0; i < cols_.size(); ++i)
+    for (int c = 0; c < 4; ++c) {
+      col_weights_[i * 8 + size_t(c)] = cols_[i].wa;
+      col_weights_[i * 8 + 4 + size_t(c)] = cols_[i].wb;
+    }
+  for (std::vector<uint32_t>& row : scaled_) row.assign(size_t(std::max(rect_.w, 0)), 0);
+  return true;
+}
+
+bool SharpScaler::simd() const {
+#if defined(__SSE2__)
+  return kernel_ == Kernel::best && src_w_ >= 2;   // each column loads a and a + 1
+#else
+  return false;
+#endif
+}
+
+void SharpScaler::paint_bars(uint32_t* target, int pitch) const {
+  auto row = [&](int y) { return reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(target) + int64_t(y) * pitch); };
+  const PictureRect& r = rect_;
+  if (r.w <= 0 || r.h <= 0) {
+    for (int y = 0; y < target_h_; ++y) std::memset(row(y), 0, size_t(target_w_) * 4);
+    return;
+  }
+  for (int y = 0; y < r.y; ++y) std::memset(row(y), 0, size_t(target_w_) * 4);
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    std::memset(row(y), 0, size_t(r.x) * 4);
+    std::memset(row(y) + r.x + r.w, 0, size_t(target_w_ - r.x - r.w) * 4);
+  }
+  for (int y = r.y + r.h; y < target_h_; ++y) std::memset(row(y), 0, size_t(target_w_) * 4);
+}
+
+const uint32_t* SharpScaler::scaled_row(const uint32_t* src, int src_pitch, int r) {
+  const int slot = r & 1;
+  uint32_t* out = scaled_[slot].data();
+  if (scaled_row_[slot] == r) return out;
+  scaled_row_[slot] = r;
+  const uint32_t* line = src + int64_t(r) * src_pitch;
+#if defined(__SSE2__)
+  if (simd()) {
+    across_sse2(line, cols_.data(), col_weights_.data(), rect_.w, out);
+    return out;
+  }
+#endif
+  across_plain(line, cols_.data(), rect_.w, out);
+  return out;
+}
+
+void SharpScaler::scale(const uint32_t* src, int src_pitch, uint32_t* target, int pitch) {
+  if (rect_.w <= 0 || rect_.h <= 0) return;
+  scaled_row_[0] = scaled_row_[1] = -1;   // a new picture
+  const bool vector = simd();
+  const size_t bytes = size_t(rect_.w) * 4;
+  char* line = reinterpret_cast<char*>(target) + int64_t(rect_.y) * pitch + int64_t(rect_.x) * 4;
+  for (int y = 0; y < rect_.h; ++y, line += pitch) {
+    uint32_t* out = reinterpret_cast<uint32_t*>(line);
+    const Tap t = rows_[size_t(y)];
+    if (t.wb == 0) {
+      std::memcpy(out, scaled_row(src, src_pitch, t.a), bytes);
+    } else if (t.wa == 0) {
+      std::memcpy(out, scaled_row(src, src_pitch, t.a + 1), bytes);
+    } else {
+      const uint32_t* a = scaled_row(src, src_pitch, t.a);
+      const uint32_t* b = scaled_row(src, src_pitch, t.a + 1);
+#if defined(__SSE2__)
+      if (vector) {
+        down_sse2(a, b, rect_.w, t.wa, t.wb, out);
+        continue;
+      }
+#endif
+      down_plain(a, b, rect_.w, t.wa, t.wb, out);
+    }
+  }
+  (void)vector;
+}
+
+}  // namespace plat

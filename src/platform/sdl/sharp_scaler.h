@@ -1,0 +1,69 @@
+// The picture scaled into a 32-bit framebuffer by the CPU, with the look of
+// the OpenGL path: enlarged by a whole factor with nearest sampling, then
+// fitted with linear filtering (clamped at the edges) into its 4:3 rectangle,
+// black bars around it. Used where the display's OpenGL would itself be drawn
+// by the CPU, which costs many times more.
+//
+// Fixed point throughout: every output pixel is a blend of at most two by two
+// source pixels with weights in 256ths, rounded the same way on every target,
+// so the SIMD and the plain kernels give the same bytes. The four bytes of a
+// pixel are treated alike, so any 32-bit channel order passes through.
+//
+// Each frame, every source row is scaled across once; output rows that repeat
+// a source row are copies of it, the others blend two scaled rows. Only the
+// picture's rectangle is written; the bars are painted on request (when the
+// framebuffer is new or its size changed).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/sdl_layout.h"
+
+namespace plat {
+
+class SharpScaler {
+ public:
+  enum class Kernel { best, portable };   // portable: plain C++ even where SIMD exists
+  explicit SharpScaler(Kernel kernel = Kernel::best) : kernel_(kernel) {}
+
+  // Plans for a source of src_w x src_h pixels shown in a target of
+  // target_w x target_h. True when the plan changed, that is when the target
+  // needs its bars painted again.
+  bool prepare(int src_w, int src_h, int target_w, int target_h);
+  // The picture's rectangle in the target (empty for an empty target).
+  const PictureRect& rect() const { return rect_; }
+
+  // Fills the target outside the rectangle with zero (black).
+  void paint_bars(uint32_t* target, int target_pitch_bytes) const;
+  // Writes the picture into the rectangle and nowhere else. `src` has the
+  // size given to prepare(); src_pitch_pixels >= src_w.
+  void scale(const uint32_t* src, int src_pitch_pixels, uint32_t* target, int target_pitch_bytes);
+
+  // One output position along an axis: source index a, and the blend with
+  // a + 1 as weights wa + wb = 256 (wb = 0: a alone). a + 1 always exists.
+  struct Tap {
+    int32_t a = 0;
+    uint16_t wa = 256, wb = 0;
+    bool operator==(const Tap&) const = default;
+  };
+  // The taps for `out` output pixels from `src` source pixels enlarged by
+  // `factor` (exposed for tests).
+  static std::vector<Tap> axis_taps(int src, int factor, int out);
+
+ private:
+  Kernel kernel_;
+  int src_w_ = 0, src_h_ = 0, target_w_ = 0, target_h_ = 0;
+  PictureRect rect_;
+  std::vector<Tap> cols_, rows_;
+  // Per output column, the weights as eight 16-bit lanes (wa x4, wb x4) for
+  // the SIMD kernel, which loads each column's pixel pair in one go.
+  std::vector<uint16_t> col_weights_;
+  // Two source rows scaled across; row r lives in slot r & 1.
+  std::vector<uint32_t> scaled_[2];
+  int scaled_row_[2] = {-1, -1};
+
+  const uint32_t* scaled_row(const uint32_t* src, int src_pitch, int r);
+  bool simd() const;
+};
+
+}  // namespace plat
