@@ -8,7 +8,8 @@
 // samples, however the calls cut the stream into buffers. Each channel's gain
 // moves toward its target in a ramp of two milliseconds for a full swing, so
 // starting, stopping, pausing and volume changes never click; a looping sound
-// reads its first frame right after its last, so the seam is exact.
+// reads its first frame right after its last, so the seam is exact. The sum
+// goes out through a soft limiter, so overlapping sounds never clip hard.
 //
 // The mixer holds a reference to every channel that has been resumed, so a
 // channel its owner dropped plays on to its end. Those references are dropped
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/sound/soft_limiter.h"
 #include "platform/sound_data.h"
 
 namespace audio {
@@ -282,7 +284,9 @@ void mix(int16_t* out, int frames) {
       for (const ChannelRef& c : m.voices)
         if (c->sounding) mix_channel(*c, acc, n, m.rate);
     }
-    for (int i = 0; i < 2 * n; i++) out[i] = int16_t(std::clamp<int64_t>(acc[i], -32768, 32767));
+    // The output stage: the sum passes as it is up to the limiter's threshold, and is squeezed
+    // softly above it instead of being clipped.
+    for (int i = 0; i < 2 * n; i++) out[i] = sound::soft_limit(acc[i]);
     out += 2 * n;
     frames -= n;
   }

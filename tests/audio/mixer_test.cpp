@@ -227,15 +227,17 @@ struct SumCase {
 
 class Sum : public Mixer, public testing::WithParamInterface<SumCase> {};
 
-TEST_P(Sum, OverlappingChannelsAddAndClip) {
+// Sums up to the limiter's threshold come out exact; louder ones are eased below full scale.
+TEST_P(Sum, OverlappingChannelsAddThroughTheSoftLimiter) {
   start(level(GetParam().a, RATE));
   start(level(GetParam().b, RATE));
   EXPECT_EQ(left(mix(200), SETTLED), GetParam().expect);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Sum,
-                         testing::Values(SumCase{10000, 5000, 15000}, SumCase{30000, 30000, 32767},
-                                         SumCase{-30000, -20000, -32768}, SumCase{30000, -30000, 0}));
+                         testing::Values(SumCase{10000, 5000, 15000}, SumCase{20000, 4576, 24576},
+                                         SumCase{30000, 30000, 31229}, SumCase{-30000, -20000, -30771},
+                                         SumCase{32767, 32767, 31402}, SumCase{30000, -30000, 0}));
 
 struct LoopCase {
   int rate, channels;
