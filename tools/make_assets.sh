@@ -41,12 +41,12 @@ mkdir -p "$ROOT/data"
 # The room each sound is heard in: sox reverb reverberance, HF damping, room scale.
 room() {
   case "$1" in
-    throw)   echo "pad 0 0.3 reverb 18 60 30" ;;
-    dropout) echo "pad 0 0.4 reverb 25 50 35" ;;
-    stabed)  echo "pad 0 0.4 reverb 15 60 30" ;;
-    trashed) echo "pad 0 0.8 reverb 45 40 60" ;;
+    throw)   echo "pad 0 0.3 reverb 15 60 30" ;;
+    dropout) echo "pad 0 0.3 reverb 20 50 35" ;;
+    stabed)  echo "pad 0 0.4 reverb 20 50 30" ;;
+    trashed) echo "pad 0 0.3 reverb 25 50 40" ;;
     gover)   echo "pad 0 0.8 reverb 35 50 50" ;;
-    factory) echo "reverb 55 50 90" ;;
+    factory) echo "reverb 45 50 80" ;;
   esac
 }
 serial=1
@@ -54,8 +54,7 @@ for name in throw dropout stabed trashed gover factory; do
   # -R and -D: fixed seeds and no dither, so every run writes the same samples.
   # shellcheck disable=SC2046
   sox -R -D -q "$WORK/$name.wav" -b 24 -t wavpcm "$WORK/$name.wet.wav" highpass 25 $(room "$name")
-  finish=finish; [ "$name" = factory ] && finish=finish-loop
-  "$PY" "$ROOT/tools/sound/synth.py" "$finish" "$WORK/$name.wet.wav" "$WORK/$name.done.wav"
+  "$PY" "$ROOT/tools/sound/synth.py" finish "$name" "$WORK/$name.wet.wav" "$WORK/$name.done.wav"
   # A fixed stream serial keeps the Ogg file the same from run to run.
   oggenc -Q -q 6 -s "$serial" -o "$ROOT/data/$name.ogg" "$WORK/$name.done.wav"
   serial=$((serial + 1))

@@ -274,13 +274,20 @@ float peak(const std::vector<float>& v, size_t from, size_t to) {
 }
 
 TEST(Sounds, DecodeAtAStandardRateWithHeadRoomAndQuietEnds) {
+  // Effects peak at -5 dBFS or lower, so that those starting together stay below the mixer's
+  // limiter; a miss is short; the factory loop is long enough not to be heard repeating.
+  constexpr float EFFECT_PEAK = 0.5623f;   // -5 dBFS
   struct Case {
     const char* file;
     double min_seconds, max_seconds;
+    float max_peak;
     bool loop;
-  } cases[] = {{"data/throw.ogg", 0.15, 1.0, false},  {"data/dropout.ogg", 0.15, 1.0, false},
-               {"data/stabed.ogg", 0.15, 1.0, false}, {"data/trashed.ogg", 0.3, 2.5, false},
-               {"data/gover.ogg", 1.0, 4.0, false},   {"data/factory.ogg", 2.0, 10.0, true}};
+  } cases[] = {{"data/throw.ogg", 0.15, 1.0, EFFECT_PEAK, false},
+               {"data/dropout.ogg", 0.15, 1.0, EFFECT_PEAK, false},
+               {"data/stabed.ogg", 0.15, 1.0, EFFECT_PEAK, false},
+               {"data/trashed.ogg", 0.3, 0.8, EFFECT_PEAK, false},
+               {"data/gover.ogg", 1.0, 4.0, EFFECT_PEAK, false},
+               {"data/factory.ogg", 12.0, 20.0, 0.97f, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     Decoded d = decode_ogg(c.file);
@@ -290,7 +297,7 @@ TEST(Sounds, DecodeAtAStandardRateWithHeadRoomAndQuietEnds) {
     EXPECT_GE(seconds, c.min_seconds);
     EXPECT_LE(seconds, c.max_seconds);
     const float top = peak(d.mono, 0, d.mono.size());
-    EXPECT_LT(top, 0.97f) << "peaks must stay below full scale";
+    EXPECT_LT(top, c.max_peak) << "peaks must leave head-room";
     EXPECT_GT(top, 0.3f) << "and the sound must be heard";
     // A channel starting cold must not click: the first sample sits near zero.
     EXPECT_LT(std::fabs(d.mono.front()), 0.03f);

@@ -1,8 +1,8 @@
 """Synthesises the game's sounds as WAV files, from nothing but arithmetic.
 
     /usr/bin/python3 synth.py dry OUT_FOLDER      raw takes: <name>.wav for every sound
-    /usr/bin/python3 synth.py finish IN OUT       an effect: peak level and fades -> 16-bit WAV
-    /usr/bin/python3 synth.py finish-loop IN OUT  the factory loop: one settled period -> 16-bit WAV
+    /usr/bin/python3 synth.py finish NAME IN OUT  an effect: its peak level and fades -> 16-bit WAV;
+                                                  the factory loop: one settled period
 
 make_assets.sh runs "dry", puts each take through sox for its room (reverb), then "finish"
 and oggenc. Everything is deterministic: the noise comes from a fixed-seed generator.
@@ -21,12 +21,16 @@ import wave
 RATE = 44100
 TAU = 2 * math.pi
 
-LOOP_SECONDS = 3.2            # one period of the factory loop: 8 machine beats of 0.4 s
-LOOP_PERIODS = 4              # periods in the dry take; the cut is taken from the third
-LOOP_CUT_PERIOD = 2
-PEAK = 0.84                   # about -1.5 dBFS, head-room for the encoder
-LOOP_PEAK = 0.7
-FADE_IN = 0.003
+LOOP_SECONDS = 16.0           # one period of the factory loop: 8 strokes of the press, 2 s apart
+LOOP_PERIODS = 3              # periods in the dry take; the cut is taken from the second
+LOOP_CUT_PERIOD = 1
+# Each effect's peak in dBFS. They are set by loudness, not by peak: the stab, the reward, is
+# the loudest of the three that start together (throw, stab, dropout); a miss is quieter than a
+# hit. All leave head-room so that sounds starting together sum below the mixer's limiter.
+PEAK_DB = {"throw": -8.0, "dropout": -8.5, "stabed": -5.5, "trashed": -9.0, "gover": -5.5}
+LOOP_PEAK = 0.4
+LEAD = 0.0025                 # silence before an effect: the mixer's 2 ms start ramp runs over it
+FADE_IN = 0.0005
 FADE_OUT = 0.04
 
 
@@ -122,78 +126,95 @@ def modes(duration, table, strike=0.0015):
 
 # --- the effects ---------------------------------------------------------------------------
 
-def throw():
-    """A quick whoosh: noise through a band-pass that sweeps up and back as the fork flies."""
-    noise, svf, svf2 = Noise(11), Svf(), Svf()
+def noise_burst(seed, duration, freq, q, envelope, kind="band", glide=None):
+    """Filtered noise under an envelope; `glide(t)` may move the filter's centre over time."""
+    noise, svf = Noise(seed), Svf()
+    pick = {"low": 0, "band": 1, "high": 2}[kind]
     out = []
-    dur = 0.42
-    for i in range(seconds(dur)):
+    for i in range(seconds(duration)):
         t = i / RATE
-        x = t / dur
-        centre = 450 + 2600 * math.sin(math.pi * min(1.0, x * 1.15)) ** 1.5
-        env = (x / 0.22) ** 2 if x < 0.22 else math.exp(-(x - 0.22) / 0.16)
-        n = noise()
-        _, band, _ = svf.run(n, centre, 2.2)
-        _, band2, _ = svf2.run(n, centre * 1.9, 3.0)
-        out.append(env * (band + 0.35 * band2))
+        f = glide(t) if glide else freq
+        out.append(svf.run(noise(), f, q)[pick] * envelope(t))
+    return taper(out)
+
+
+def scaled(samples, gain):
+    return [gain * s for s in samples]
+
+
+def throw():
+    """The fork leaving the hand: a short swish that is loudest at once and falls in pitch as it
+    flies off, with a small metallic flick of the tines on release."""
+    out = blank(0.3)
+    swish = noise_burst(11, 0.26, 0, 1.6, lambda t: attack_decay(t, 0.006, 0.05),
+                        glide=lambda t: 1500 + 4300 * math.exp(-t / 0.06))
+    add(out, 0, swish)
+    air = noise_burst(12, 0.2, 0, 0.8, lambda t: attack_decay(t, 0.01, 0.06), kind="high",
+                      glide=lambda t: 2500 + 2500 * math.exp(-t / 0.05))
+    add(out, 0, scaled(air, 0.35))
+    flick = modes(0.16, ((2380, 0.25, 0.045), (3890, 0.17, 0.03), (5630, 0.1, 0.02),
+                         (7410, 0.05, 0.014)), strike=0.0008)
+    add(out, 0, flick)
     return out
 
 
 def dropout():
-    """A soft plop as a turkey slips out of the chute: a falling thump and a small rising pop."""
-    out = blank(0.45)
-    add(out, 0, sweep_tone(0.4, 190, 58, 0.03, 0.09, ((1, 1.0), (2, 0.25))))
-    pop = sweep_tone(0.12, 330, 820, 0.02, 0.035, ((1, 1.0),))
-    add(out, seconds(0.012), [0.45 * s for s in pop])
-    noise, svf = Noise(23), Svf()
-    flump = []
-    for i in range(seconds(0.12)):
-        t = i / RATE
-        low, _, _ = svf.run(noise(), 700, 0.8)
-        flump.append(0.5 * low * attack_decay(t, 0.002, 0.03))
-    add(out, 0, taper(flump))
+    """A turkey sliding out of the steel chute: a short scrape, the clunk of the chute's lip
+    ringing briefly, and the damp thud of the bird landing on the belt."""
+    out = blank(0.34)
+    scrape = noise_burst(23, 0.05, 0, 2.5, lambda t: attack_decay(t, 0.004, 0.015),
+                         glide=lambda t: 1800 + 1600 * t / 0.05)
+    add(out, 0, scaled(scrape, 0.25))
+    clunk = modes(0.22, ((412, 0.5, 0.045), (687, 0.38, 0.035), (1109, 0.26, 0.026),
+                         (1583, 0.16, 0.02), (2240, 0.08, 0.014)), strike=0.001)
+    add(out, seconds(0.003), clunk)
+    thud = noise_burst(24, 0.16, 520, 0.9, lambda t: attack_decay(t, 0.003, 0.03))
+    add(out, seconds(0.005), scaled(thud, 1.3))
+    add(out, seconds(0.005), scaled(sweep_tone(0.16, 300, 190, 0.03, 0.035), 0.45))
     return out
 
 
 def stabbed():
-    """A meaty stab: a sharp crack, a wet squelch that wobbles, a low thud and a faint tine ring."""
-    out = blank(0.55)
+    """The hit, the reward: a sharp crack, a short wet squelch, and a bright two-note ding that
+    rings out over the dropout it always comes with."""
+    out = blank(0.7)
     noise, svf, crack_svf = Noise(37), Svf(), Svf()
     wet = []
-    for i in range(seconds(0.3)):
+    for i in range(seconds(0.18)):
         t = i / RATE
         n = noise()
-        wobble = 900 + 500 * math.sin(TAU * 31 * t) * math.exp(-t / 0.08)
-        _, band, _ = svf.run(n, wobble, 4.5)
-        squelch = 1.6 * band * attack_decay(t, 0.006, 0.07)
-        _, _, high = crack_svf.run(n, 2500, 0.7)
-        crack = 0.9 * high * exp_env(t, 0.006)
+        wobble = 1000 + 450 * math.sin(TAU * 31 * t) * math.exp(-t / 0.06)
+        _, band, _ = svf.run(n, wobble, 4.0)
+        squelch = 1.1 * band * attack_decay(t, 0.004, 0.04)
+        _, _, high = crack_svf.run(n, 3000, 0.7)
+        crack = 1.2 * high * exp_env(t, 0.005)
         wet.append(squelch + crack)
     add(out, 0, taper(wet))
-    add(out, 0, sweep_tone(0.3, 140, 48, 0.025, 0.07, ((1, 1.0), (2, 0.3))))
-    ring = modes(0.4, ((3120, 0.09, 0.11), (4710, 0.06, 0.07), (6230, 0.03, 0.05)))
-    add(out, seconds(0.004), ring)
+    add(out, 0, scaled(sweep_tone(0.16, 160, 70, 0.02, 0.04, ((1, 1.0), (2, 0.3))), 0.5))
+
+    def ding(f, amp, decay):
+        # A small bell: the fundamental, its octave and a faint inharmonic shimmer.
+        return scaled(modes(0.5, ((f, 1.0, decay), (2 * f, 0.35, decay * 0.6),
+                                  (2.76 * f, 0.12, decay * 0.35))), amp)
+    add(out, seconds(0.004), ding(1568.0, 0.42, 0.11))
+    add(out, seconds(0.07), ding(2093.0, 0.5, 0.19))
     return out
 
 
 def trashed():
-    """A turkey clanging into the steel bin: struck-can modes, a thud, and a smaller rattle after."""
-    can = ((296, 0.55, 0.55), (299, 0.35, 0.6), (523, 0.42, 0.42), (781, 0.34, 0.32),
-           (1107, 0.28, 0.26), (1493, 0.22, 0.2), (1944, 0.16, 0.15), (2467, 0.12, 0.11),
-           (3108, 0.08, 0.08))
-    out = blank(1.4)
-    add(out, 0, modes(1.3, can))
-    rattle = modes(0.9, tuple((f * 1.013, a * 0.4, d * 0.7) for f, a, d in can))
-    add(out, seconds(0.13), rattle)
-    add(out, seconds(0.21), [0.5 * s for s in modes(0.6, tuple((f * 0.994, a * 0.35, d * 0.5) for f, a, d in can))])
-    add(out, 0, [0.9 * s for s in sweep_tone(0.25, 120, 55, 0.03, 0.06)])
-    noise, svf = Noise(41), Svf()
-    hit = []
-    for i in range(seconds(0.05)):
-        t = i / RATE
-        _, band, _ = svf.run(noise(), 3500, 1.2)
-        hit.append(0.8 * band * exp_env(t, 0.008))
-    add(out, 0, taper(hit))
+    """A turkey clanging into the steel bin: struck-can modes, a thud, and a smaller rattle after,
+    all dying away naturally within about two thirds of a second."""
+    can = ((296, 0.55, 0.13), (299, 0.35, 0.14), (523, 0.42, 0.11), (781, 0.34, 0.09),
+           (1107, 0.28, 0.075), (1493, 0.22, 0.06), (1944, 0.16, 0.05), (2467, 0.12, 0.04),
+           (3108, 0.08, 0.03))
+    out = blank(0.72)
+    add(out, 0, modes(0.7, can))
+    rattle = modes(0.5, tuple((f * 1.013, a * 0.4, d * 0.7) for f, a, d in can))
+    add(out, seconds(0.11), rattle)
+    add(out, seconds(0.18), scaled(modes(0.4, tuple((f * 0.994, a * 0.3, d * 0.5) for f, a, d in can)), 0.5))
+    add(out, 0, scaled(sweep_tone(0.2, 120, 60, 0.03, 0.045), 0.8))
+    hit = noise_burst(41, 0.05, 3500, 1.2, lambda t: exp_env(t, 0.006))
+    add(out, 0, scaled(hit, 0.8))
     return out
 
 
@@ -232,48 +253,89 @@ def gover():
 
 # --- the factory loop ----------------------------------------------------------------------
 
-def factory():
-    """One period of the machine hall, built circularly so that it repeats without a seam."""
-    n = seconds(LOOP_SECONDS)
-    out = [0.0] * n
-    beat = n // 8
-
-    # Hum of motors and mains: tones with a whole number of cycles per period, slowly swelling.
-    hum = ((50.0, 0.16), (100.0, 0.12), (150.0, 0.05), (200.0, 0.035), (187.5, 0.03), (375.0, 0.012))
-    for i in range(n):
-        t = i / RATE
-        swell = 1.0 + 0.15 * math.sin(TAU * t / LOOP_SECONDS) + 0.08 * math.sin(TAU * 4 * t / LOOP_SECONDS)
-        out[i] += swell * sum(a * math.sin(TAU * f * t) for f, a in hum)
-
-    # Rumble: one period of noise, low-passed circularly (run twice round so the filter has settled).
-    noise, svf = Noise(53), Svf()
+def circular_noise(seed, n, freq, q, kind="band"):
+    """One period of filtered noise that repeats seamlessly: the filter runs round the period
+    twice and keeps the second lap, by when it has forgotten its cold start."""
+    noise, svf = Noise(seed), Svf()
+    pick = {"low": 0, "band": 1, "high": 2}[kind]
     raw = [noise() for _ in range(n)]
+    out = []
     for lap in range(2):
         for i in range(n):
-            low, band, _ = svf.run(raw[i], 260, 0.7)
+            y = svf.run(raw[i], freq, q)[pick]
             if lap:
-                out[i] += 0.35 * low + 0.1 * band
+                out.append(y)
+    return out
 
-    # The press: a heavy knock on beats 0 and 4, a lighter one on the others, a hiss every 1.6 s.
-    heavy = sweep_tone(0.35, 120, 45, 0.02, 0.08, ((1, 1.0), (2.7, 0.2)))
-    heavy_clank = modes(0.3, ((640, 0.12, 0.09), (1370, 0.08, 0.06), (2210, 0.05, 0.04)))
-    light = modes(0.25, ((880, 0.1, 0.05), (1830, 0.07, 0.035), (2950, 0.04, 0.025)))
-    for b in range(8):
-        at = b * beat
-        if b % 4 == 0:
-            add(out, at, [0.75 * s for s in heavy], wrap=True)
-            add(out, at + seconds(0.004), heavy_clank, wrap=True)
-        else:
-            add(out, at, [(0.9 if b % 2 else 0.6) * s for s in light], wrap=True)
-            add(out, at, [0.25 * s for s in sweep_tone(0.12, 90, 60, 0.02, 0.03)], wrap=True)
-    hiss_noise, hiss_svf = Noise(61), Svf()
-    for start in (seconds(0.6), seconds(2.2)):
-        samples = []
-        for i in range(seconds(0.5)):
+
+def factory():
+    """One period of the machine hall, built circularly so that it repeats without a seam.
+
+    Every tone and every modulation has a whole number of cycles in the period, and every
+    event sits at a fixed place in it (wrapping round the end), so the period follows itself
+    exactly. What is heard: rollers rumbling and rattling in the middle of the range, a chain
+    clinking over its sprocket, the belt's joint slapping each time round, a press knocking
+    with a pneumatic hiss now and then, a motor's whine, and under it all a faint mains hum."""
+    n = seconds(LOOP_SECONDS)
+    out = [0.0] * n
+    L = LOOP_SECONDS
+
+    # Hum and whine: tones with a whole number of cycles per period, slowly swelling.
+    tones = ((50.0, 0.011), (100.0, 0.009), (150.0, 0.004), (200.0, 0.003),
+             (612.5, 0.012), (918.75, 0.007), (1225.0, 0.004))
+    for i in range(n):
+        t = i / RATE
+        swell = 1.0 + 0.2 * math.sin(TAU * t / L) + 0.1 * math.sin(TAU * 5 * t / L)
+        out[i] += swell * sum(a * math.sin(TAU * f * t) for f, a in tones)
+
+    # Rollers: two bands of noise, each throbbing with its rollers' turn (5.5 and 7.3125 turns
+    # a second), over a broad low-mid air of the hall.
+    rollers = ((53, 850.0, 1.4, 5.5, 0.3), (54, 1500.0, 1.8, 7.3125, 0.18))
+    for seed, freq, q, turn, amp in rollers:
+        band = circular_noise(seed, n, freq, q)
+        for i in range(n):
             t = i / RATE
-            _, band, _ = hiss_svf.run(hiss_noise(), 4200, 1.1)
-            samples.append(0.2 * band * attack_decay(t, 0.04, 0.12))
-        add(out, start, taper(samples), wrap=True)
+            throb = 0.3 + 0.7 * abs(math.sin(math.pi * turn * t)) ** 4
+            out[i] += amp * throb * band[i]
+    air = circular_noise(55, n, 420.0, 0.6)
+    rumble = circular_noise(56, n, 160.0, 0.7, kind="low")
+    for i in range(n):
+        out[i] += 0.17 * air[i] + 0.07 * rumble[i]
+
+    # Chain: a link clinks on the sprocket 11.25 times a second, every fourth one harder.
+    vary = Noise(57)
+    link = modes(0.03, ((2870, 0.16, 0.006), (4130, 0.1, 0.004), (1240, 0.12, 0.008)),
+                 strike=0.0004)
+    links = int(round(11.25 * L))
+    for k in range(links):
+        amp = (1.0 if k % 4 == 0 else 0.55) * (0.85 + 0.15 * vary())
+        add(out, seconds(0.031) + k * n // links, scaled(link, amp), wrap=True)
+
+    # Belt: its joint slaps over the head roller once every 2 s.
+    slap = noise_burst(58, 0.12, 650, 0.8, lambda t: attack_decay(t, 0.002, 0.022))
+    slap_body = sweep_tone(0.12, 260, 160, 0.02, 0.03)
+    for k in range(int(L / 2)):
+        at = seconds(0.73 + 2.0 * k)
+        add(out, at, scaled(slap, 1.1 + 0.15 * (k % 3)), wrap=True)
+        add(out, at, scaled(slap_body, 0.12), wrap=True)
+
+    # The press: a knock with a steel clank every 4 s, a lighter stroke halfway between.
+    heavy = sweep_tone(0.3, 110, 50, 0.02, 0.07, ((1, 1.0), (2.7, 0.25)))
+    clank = modes(0.3, ((640, 0.14, 0.08), (1370, 0.1, 0.055), (2210, 0.06, 0.035),
+                        (3020, 0.03, 0.02)))
+    light = modes(0.25, ((880, 0.1, 0.045), (1830, 0.07, 0.03), (2950, 0.04, 0.02)))
+    for k in range(int(L / 2)):
+        at = seconds(2.0 * k)
+        if k % 2 == 0:
+            add(out, at, scaled(heavy, 0.3), wrap=True)
+            add(out, at + seconds(0.004), clank, wrap=True)
+        else:
+            add(out, at, scaled(light, 0.8), wrap=True)
+
+    # Pneumatic hiss as the press lets go, twice a period and not in step with the beat.
+    for k, start in enumerate((5.3, 13.45)):
+        hiss = noise_burst(61 + k, 0.6, 4200, 1.1, lambda t: attack_decay(t, 0.04, 0.14))
+        add(out, seconds(start), scaled(hiss, 0.16), wrap=True)
     return out
 
 
@@ -316,10 +378,11 @@ def normalise(samples, peak):
     return [s * peak / top for s in samples]
 
 
-def finish_effect(samples):
-    """Level to the common peak, fade in over 3 ms and out over 40 ms so neither end clicks."""
-    samples = normalise(samples, PEAK)
-    # Drop the silent tail the reverb leaves, keeping the fade-out itself.
+def finish_effect(name, samples):
+    """Level the effect to its own peak, drop the silent tail the reverb leaves, and fade out
+    over 40 ms so the end never clicks. A short silent lead lets the mixer's start ramp finish
+    before the first sample, so the attack reaches the ear whole; a 0.5 ms fade-in after it."""
+    samples = normalise(samples, 10 ** (PEAK_DB[name] / 20))
     quiet = 0.0015
     end = len(samples)
     while end > 1 and abs(samples[end - 1]) < quiet:
@@ -331,13 +394,13 @@ def finish_effect(samples):
         samples[i] *= i / fin
     for i in range(min(fout, n)):
         samples[n - 1 - i] *= (0.5 - 0.5 * math.cos(math.pi * i / fout))
-    return samples
+    return [0.0] * seconds(LEAD) + samples
 
 
 def finish_loop(samples):
     """Cuts one settled period out of the wet take, starting at its quietest rising zero crossing
     in the calm a tenth of a second before the heavy knock, so a fresh start does not click either
-    and both sides of the seam are the same steady hum."""
+    and both sides of the seam are the same steady machinery."""
     n = seconds(LOOP_SECONDS)
     base = LOOP_CUT_PERIOD * n
     window = range(base - seconds(0.13), base - seconds(0.08))
@@ -355,10 +418,10 @@ def main():
             write_wav("%s/%s.wav" % (folder, name), normalise(make(), 0.5), 24)
         period = factory()
         write_wav("%s/factory.wav" % folder, normalise(period * LOOP_PERIODS, 0.5), 24)
-    elif mode in ("finish", "finish-loop"):
-        src, dst = sys.argv[2], sys.argv[3]
+    elif mode == "finish":
+        name, src, dst = sys.argv[2], sys.argv[3], sys.argv[4]
         samples = read_wav(src)
-        write_wav(dst, finish_loop(samples) if mode == "finish-loop" else finish_effect(samples), 16)
+        write_wav(dst, finish_loop(samples) if name == "factory" else finish_effect(name, samples), 16)
     else:
         raise SystemExit(__doc__)
 
