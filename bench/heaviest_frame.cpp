@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "audio/sounds.h"
 #include "gameplay/player.h"
 #include "gameplay/turkey.h"
 #include "platform/app.h"
@@ -13,14 +14,12 @@
 #include "platform/device.h"
 #include "platform/embedded_store.h"
 #include "platform/headless_device.h"
-#include "platform/image.h"
 #include "platform/input.h"
-#include "platform/render.h"
+#include "platform/render/render.h"
 #include "render/scene.h"
 #include "render/stereo_drawer.h"
 #include "screens/screens.h"
 #include "shell/game.h"
-#include "audio/sounds.h"
 
 namespace bench {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render_record.h"
+#include "platform/render/record.h"
 
 namespace bench {
 

@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
-#include "platform/render.h"
-#include "platform/render_record.h"
+#include "platform/render/record.h"
+#include "platform/render/render.h"
 
 namespace bench {
 

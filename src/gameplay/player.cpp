@@ -6,7 +6,7 @@
 #include "gameplay/turkey.h"
 #include "platform/app.h"
 #include "platform/input.h"
-#include "platform/render.h"
+#include "platform/render/render.h"
 #include "render/scene.h"
 #include "render/stereo_drawer.h"
 #include "shell/game.h"

@@ -6,7 +6,7 @@
 
 #include "audio/sounds.h"
 #include "gameplay/player.h"
-#include "platform/render.h"
+#include "platform/render/render.h"
 #include "render/scene.h"
 #include "render/stereo_drawer.h"
 #include "shell/game.h"

@@ -2,7 +2,7 @@
 // application state can be used without the renderer.
 #include "platform/app.h"
 #include "platform/device.h"
-#include "platform/render.h"
+#include "platform/render/render.h"
 
 namespace app {
 

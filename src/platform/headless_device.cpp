@@ -9,7 +9,7 @@
 #include "platform/app.h"
 #include "platform/audio.h"
 #include "platform/input.h"
-#include "platform/render.h"
+#include "platform/render/render.h"
 
 namespace plat {
 namespace {

@@ -6,8 +6,7 @@
 
 #include "gameplay/player.h"
 #include "gameplay/turkey.h"
-#include "platform/render.h"
-#include "platform/text.h"
+#include "platform/render/render.h"
 #include "render/stereo_drawer.h"
 #include "screens/screens.h"
 #include "shell/game.h"

@@ -4,8 +4,7 @@
 #include <cstdio>
 
 #include "platform/files.h"
-#include "platform/render.h"
-#include "platform/text.h"
+#include "platform/render/render.h"
 
 std::shared_ptr<bqdraw_tag> stereo_drawer;
 int glasses_mode = 0;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/image.h"
+#include "platform/render/render.h"
 
 struct bqdraw_tag {
   int leye_r = 0, leye_g = 0, leye_b = 0;

@@ -4,7 +4,7 @@
 
 #include "gameplay/player.h"
 #include "platform/input.h"
-#include "platform/render.h"
+#include "platform/render/render.h"
 #include "render/stereo_drawer.h"
 #include "screens/screens.h"
 #include "shell/game.h"

@@ -2,9 +2,8 @@
 // depth with glasses on, held and faded flat; it has a frame loop of its own.
 #include "audio/sounds.h"
 #include "platform/app.h"
-#include "platform/image.h"
 #include "platform/input.h"
-#include "platform/render.h"
+#include "platform/render/render.h"
 #include "render/scene.h"
 #include "render/stereo_drawer.h"
 #include "screens/screens.h"

@@ -4,8 +4,7 @@
 #include <cstdint>
 
 #include "platform/audio.h"
-#include "platform/image.h"
-#include "platform/text.h"
+#include "platform/render/render.h"
 
 // States of game_state.
 enum { STATE_STARTUP = 0, STATE_PLAYING = 2, STATE_PAUSED = 3, STATE_TITLE = 4, STATE_GAME_OVER = 5 };

@@ -1,9 +1,7 @@
 // The pictures, the font and the effect sounds: the empty sprite images, and
 // load_assets, which cuts the sprites out of the sheet by drawing it and
 // grabbing each rectangle back.
-#include "platform/image.h"
-#include "platform/render.h"
-#include "platform/text.h"
+#include "platform/render/render.h"
 #include "shell/game.h"
 
 gfx::ImageRef pause_image, title_image, stabbed_turkey_image, turkey_image, wheel_image, belt_image,

@@ -1,6 +1,6 @@
 // Colour arithmetic: the rounding rule, and every blend mode with worked numbers.
 #include "gfx_fixture.h"
-#include "platform/render_math.h"
+#include "platform/render/pixel_math.h"
 
 using namespace gfxtest;
 

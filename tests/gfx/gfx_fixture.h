@@ -9,9 +9,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/image.h"
-#include "platform/render.h"
-#include "platform/text.h"
+#include "platform/render/render.h"
 
 namespace gfxtest {
 

@@ -1,8 +1,8 @@
 // The draw log: each call with the state it was drawn in; glyph-level logs
 // replay to the same picture as the text itself.
 #include "gfx_fixture.h"
-#include "platform/render_internal.h"
-#include "platform/render_record.h"
+#include "platform/render/internal.h"
+#include "platform/render/record.h"
 
 using namespace gfxtest;
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "outputs.h"
-#include "platform/render.h"
+#include "platform/render/render.h"
 
 namespace headless {
 

@@ -5,7 +5,7 @@
 // saturating add per pixel). Dropped whenever texels enter the image.
 #include <algorithm>
 
-#include "platform/render_internal.h"
+#include "platform/render/internal.h"
 
 namespace gfx {
 

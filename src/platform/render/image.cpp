@@ -2,7 +2,7 @@
 // creation, handles, and the mask rule with its neighbour-average fill.
 #include <algorithm>
 
-#include "platform/image.h"
+#include "platform/render/render.h"
 
 namespace gfx {
 

@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/image.h"
-#include "platform/render.h"
-#include "platform/render_record.h"
+#include "platform/render/record.h"
+#include "platform/render/render.h"
 
 namespace gfx {
 

@@ -1,6 +1,6 @@
 // Loading fonts by name from the files compiled into the program.
 #include "platform/embedded_store.h"
-#include "platform/text.h"
+#include "platform/render/render.h"
 
 namespace gfx {
 

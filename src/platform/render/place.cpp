@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render_internal.h"
-#include "platform/render_math.h"
+#include "platform/render/internal.h"
+#include "platform/render/pixel_math.h"
 
 namespace gfx {
 

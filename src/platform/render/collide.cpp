@@ -4,7 +4,7 @@
 // texel of each.
 #include <algorithm>
 
-#include "platform/render_internal.h"
+#include "platform/render/internal.h"
 
 namespace gfx {
 

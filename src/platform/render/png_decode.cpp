@@ -2,7 +2,7 @@
 // defaults (flags, automatic centring), masked if the flags say so.
 #include <png.h>
 
-#include "platform/image.h"
+#include "platform/render/render.h"
 
 namespace gfx {
 

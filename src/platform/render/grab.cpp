@@ -2,7 +2,7 @@
 // masked if the image is masked). Outside the screen reads as black.
 #include <algorithm>
 
-#include "platform/render_internal.h"
+#include "platform/render/internal.h"
 
 namespace gfx {
 

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/render_internal.h"
-#include "platform/render_math.h"
+#include "platform/render/internal.h"
+#include "platform/render/pixel_math.h"
 
 namespace gfx {
 

@@ -10,9 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render_internal.h"
-#include "platform/render_math.h"
-#include "platform/text.h"
+#include "platform/render/internal.h"
+#include "platform/render/pixel_math.h"
 
 namespace gfx {
 

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "platform/render_internal.h"
-#include "platform/render_math.h"
+#include "platform/render/internal.h"
+#include "platform/render/pixel_math.h"
 
 namespace gfx {
 
