@@ -149,8 +149,8 @@ def throw():
     swish = noise_burst(11, 0.26, 0, 1.6, lambda t: attack_decay(t, 0.006, 0.05),
                         glide=lambda t: 1500 + 4300 * math.exp(-t / 0.06))
     add(out, 0, swish)
-    air = noise_burst(12, 0.2, 0, 0.8, lambda t: attack_decay(t, 0.01, 0.06), kind="high",
-                      glide=lambda t: 2500 + 2500 * math.exp(-t / 0.05))
+    air = noise_burst(12, 0.3, 0, 0.7, lambda t: attack_decay(t, 0.01, 0.06),
+                      glide=lambda t: 5000 + 4000 * math.exp(-t / 0.05))
     add(out, 0, scaled(air, 0.35))
     flick = modes(0.16, ((2380, 0.25, 0.045), (3890, 0.17, 0.03), (5630, 0.1, 0.02),
                          (7410, 0.05, 0.014)), strike=0.0008)
