@@ -13,7 +13,8 @@ The overlaps are mixed as the game's mixer mixes them: 16-bit samples added at f
 loop at full volume too, through the same soft limiter. Effects that start in the same frame
 start together; for the others every start is tried in steps of one frame (1/60 s) and the
 loudest alignment is kept: the throw 0..0.5 s before the stab, the bin at any point of the stab,
-and the factory loop at any point of its period. "over" counts the samples of the sum past full
+the factory loop at any point of its period, and the game-over jingle (the loop stops as it starts)
+from 0.5 s before the stab to its end. "over" counts the samples of the sum past full
 scale (what a hard clamp would cut), "eased" the samples the limiter changed, "clipped" the
 samples that come out at full scale.
 """
@@ -152,6 +153,9 @@ def main():
     loop = s["factory"]
     phases = [[(loop, -k * FRAME, True)] for k in range(len(loop) // FRAME)]
     rows.append(("the four + factory loop", four, phases))
+    # Time up: the jingle starts as the loop stops, and the last tick may still stab and drop.
+    jingles = [[(s["gover"], lead + k * FRAME, False)] for k in range(-30, len(s["stabed"]) // FRAME)]
+    rows.append(("the four + gover (time up)", four, jingles))
     for label, base, candidates in rows:
         top, parts, acc = worst(base, candidates)
         out = soft_limit(acc)
