@@ -23,9 +23,9 @@
 #include "aim.h"
 #include "gameplay/player.h"
 #include "gameplay/turkey.h"
-#include "platform/device.h"
-#include "platform/headless_device.h"
-#include "platform/input.h"
+#include "platform/host/host.h"
+#include "platform/headless/headless_device.h"
+#include "platform/input/input.h"
 #include "sampler.h"
 #include "scratch.h"
 #include "screens/screens.h"
@@ -105,7 +105,7 @@ int game_child_main(int argc, char** argv) {
   }
   static plat::HeadlessDevice dev;
   g_dev = &dev;
-  plat::use_device(&dev);
+  host::use_device(&dev);
   retro_line_effect = 1;   // scanlines on, as if chosen in the menu
   frame_presented_hook = on_frame;
   dev.push_key(input::VK_ESCAPE, true);

@@ -9,12 +9,12 @@
 #include "audio/sounds.h"
 #include "gameplay/player.h"
 #include "gameplay/turkey.h"
-#include "platform/app.h"
-#include "platform/audio.h"
+#include "platform/host/host.h"
+#include "platform/sound/sound.h"
 #include "platform/device.h"
-#include "platform/embedded_store.h"
-#include "platform/headless_device.h"
-#include "platform/input.h"
+#include "platform/files/files.h"
+#include "platform/headless/headless_device.h"
+#include "platform/input/input.h"
 #include "platform/render/render.h"
 #include "render/scene.h"
 #include "render/stereo_drawer.h"
@@ -58,15 +58,15 @@ void keep_moment() {
 }  // namespace
 
 void open_world() {
-  plat::use_device(&g_device);
+  host::use_device(&g_device);
   input::reset_all();
-  app::reset_state();
+  host::reset_state();
   reset_game_globals();
   gfx::reset_draw_state();
   gfx::clear();
 
   // As start-up makes them.
-  store::register_builtin_files();
+  files::register_builtin_files();
   create_long_lived_objects();
   load_assets();
 }

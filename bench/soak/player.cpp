@@ -7,8 +7,8 @@
 
 #include "gameplay/player.h"
 #include "gameplay/turkey.h"
-#include "platform/audio.h"
-#include "platform/input.h"
+#include "platform/sound/sound.h"
+#include "platform/input/input.h"
 #include "runner.h"
 #include "shell/game.h"
 
@@ -251,7 +251,7 @@ void Player::end_game() {
   cur_.frames = frames_presented - start_frame_;
   cur_.score = player->score;
   cur_.stabs = (hit_value - 1) / 2;   // each stab adds 2 to the next stab's value
-  cur_.channels_alive = audio::channels_alive();
+  cur_.channels_alive = sound::channels_alive();
   read_memory(cur_.rss_kb, cur_.hwm_kb);
   records_.push_back(cur_);
   if (on_game_end) on_game_end(records_.back());

@@ -18,7 +18,7 @@ struct GameRecord {
   uint64_t frames = 0;          // presented from the start of play back to the title
   int score = 0, stabs = 0, throws = 0;
   int max_turkeys = 0;          // the largest turkey list seen during the game
-  int channels_alive = 0;       // audio::channels_alive() back at the title
+  int channels_alive = 0;       // sound::channels_alive() back at the title
   long rss_kb = 0, hwm_kb = 0;  // VmRSS and VmHWM back at the title
 };
 

@@ -3,25 +3,25 @@
 // game hears it from its start.
 #include "audio/sounds.h"
 
-#include "platform/audio.h"
+#include "platform/sound/sound.h"
 #include "screens/screens.h"
 
-audio::ChannelRef factory_channel;
+sound::ChannelRef factory_channel;
 
-int play_sound(const audio::SoundRef& sound) {
-  audio::ChannelRef ch = audio::cue_sound(sound);
+int play_sound(const sound::SoundRef& sound) {
+  sound::ChannelRef ch = sound::cue_sound(sound);
   if (!ch) return 0;
-  audio::set_volume(*ch, sound_volume);
-  audio::resume(*ch);
+  sound::set_volume(*ch, sound_volume);
+  sound::resume(*ch);
   return 0;
 }
 
 int start_factory_loop() {
-  audio::SoundRef loop = audio::load_sound("data\\factory.ogg", true);
+  sound::SoundRef loop = sound::load_sound("data\\factory.ogg", true);
   // The old channel is let go unstopped: every way out of play stopped it already.
-  factory_channel = audio::cue_sound(loop);
-  if (!factory_channel) factory_channel = audio::idle_channel();
-  audio::set_volume(*factory_channel, factory_volume);
-  audio::resume(*factory_channel);
+  factory_channel = sound::cue_sound(loop);
+  if (!factory_channel) factory_channel = sound::idle_channel();
+  sound::set_volume(*factory_channel, factory_volume);
+  sound::resume(*factory_channel);
   return 0;
 }

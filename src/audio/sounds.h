@@ -1,8 +1,8 @@
 // The game's sound effects and the looping factory sound.
 #pragma once
-#include "platform/audio.h"
+#include "platform/sound/sound.h"
 
-extern audio::ChannelRef factory_channel;
+extern sound::ChannelRef factory_channel;
 
-int play_sound(const audio::SoundRef& sound);
+int play_sound(const sound::SoundRef& sound);
 int start_factory_loop();

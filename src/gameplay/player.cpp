@@ -4,8 +4,8 @@
 
 #include "audio/sounds.h"
 #include "gameplay/turkey.h"
-#include "platform/app.h"
-#include "platform/input.h"
+#include "platform/host/host.h"
+#include "platform/input/input.h"
 #include "platform/render/render.h"
 #include "render/scene.h"
 #include "render/stereo_drawer.h"
@@ -104,7 +104,7 @@ int player_tag::flush_inputs() {
     input::flush_keys();
     input::flush_mouse();
     // Waiting for a held button: sleep between samples instead of spinning a core.
-    if (joy_held) app::delay(1);
+    if (joy_held) host::delay(1);
   } while (counter != 0);
   return 0;
 }

@@ -1,6 +1,7 @@
-// A device is what the platform layer runs on: the SDL2 desktop device for the
-// game, or the headless device for tests and tools. The platform modules
-// (app, input, audio) call into the current device; the game never sees it.
+// The contract every device fulfils: what the platform layer runs on, the SDL2
+// desktop device for the game, or the headless device for tests and tools.
+// The host holds the current device and the platform modules (host, input,
+// sound) call into it; the game never sees it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -25,7 +26,7 @@ class Device {
   virtual bool can_wait_for_refresh() = 0;
   virtual void show_pointer(bool visible) = 0;
   virtual void warp_pointer(int x, int y) = 0;   // logical pixels
-  // Moves pending system events into input:: and app:: (on_key, on_focus, ...).
+  // Moves pending system events into input:: and host:: (on_key, on_focus, ...).
   virtual void poll_events() = 0;
   virtual void wait_events(int timeout_ms) = 0;  // then polls
   virtual uint32_t millisecs() = 0;
@@ -33,12 +34,9 @@ class Device {
   // Joysticks enumerated when the display opened.
   virtual int joystick_count() = 0;
   virtual JoySample joystick_sample(int port) = 0;
-  // Opens the audio output, which pulls from audio::mix. Silent when none exists.
+  // Opens the audio output, which pulls from sound::mix. Silent when none exists.
   virtual void open_audio() = 0;
   virtual void close_audio() = 0;
 };
-
-void use_device(Device* d);
-Device& device();
 
 }  // namespace plat

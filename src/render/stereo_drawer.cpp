@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/render/render.h"
 
 std::shared_ptr<bqdraw_tag> stereo_drawer;

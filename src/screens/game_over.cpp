@@ -3,7 +3,7 @@
 #include <string>
 
 #include "gameplay/player.h"
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "platform/render/render.h"
 #include "render/stereo_drawer.h"
 #include "screens/screens.h"

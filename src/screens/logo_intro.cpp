@@ -1,8 +1,8 @@
 // The logo intro: the maker's logo over the backdrop, zooming and drifting in
 // depth with glasses on, held and faded flat; it has a frame loop of its own.
 #include "audio/sounds.h"
-#include "platform/app.h"
-#include "platform/input.h"
+#include "platform/host/host.h"
+#include "platform/input/input.h"
 #include "platform/render/render.h"
 #include "render/scene.h"
 #include "render/stereo_drawer.h"
@@ -41,9 +41,9 @@ int logo_intro(int y_offset) {
     present_frame();
 
     // Frozen while another application is active; sleep on the event queue.
-    while (app::suspended()) app::wait_events(10);
+    while (host::suspended()) host::wait_events(10);
 
-    if (app::close_requested()) {
+    if (host::close_requested()) {
       quit_requested = 1;
       break;
     }

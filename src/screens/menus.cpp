@@ -5,8 +5,8 @@
 
 #include "audio/sounds.h"
 #include "gameplay/player.h"
-#include "platform/audio.h"
-#include "platform/input.h"
+#include "platform/sound/sound.h"
+#include "platform/input/input.h"
 #include "platform/render/render.h"
 #include "render/stereo_drawer.h"
 #include "screens/screens.h"
@@ -93,13 +93,13 @@ void act_on_row(int row) {
         factory_volume_step = 0;
         factory_volume = 0.0f;
       }
-      if (factory_channel) audio::set_volume(*factory_channel, factory_volume);
+      if (factory_channel) sound::set_volume(*factory_channel, factory_volume);
       break;
     case 5:
       if (paused) {
         game_state = STATE_TITLE;
         input::move_mouse(315, 245);
-        if (factory_channel) audio::stop(*factory_channel);
+        if (factory_channel) sound::stop(*factory_channel);
       } else {
         quit_requested = 1;
       }

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/files/data_root.h"
+#include "platform/files/files.h"
 
 // The install's data folder relative to the folder holding the executable.
 #ifndef GOBBLE_DATA_FROM_BIN

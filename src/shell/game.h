@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/audio.h"
+#include "platform/sound/sound.h"
 #include "platform/render/render.h"
 
 // States of game_state.
@@ -18,7 +18,7 @@ extern int game_over_delay;
 extern gfx::ImageRef pause_image, title_image, stabbed_turkey_image, turkey_image, wheel_image,
     belt_image, chute_image, bin_image, hand_image, fork_image, backdrop_image, pointer_image;
 extern gfx::FontRef game_font;
-extern audio::SoundRef throw_sound, dropout_sound, stab_sound, trash_sound, gameover_sound;
+extern sound::SoundRef throw_sound, dropout_sound, stab_sound, trash_sound, gameover_sound;
 
 int create_images();
 // Start-up's image defaults and the objects that live for the whole run: the

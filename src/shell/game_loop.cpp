@@ -5,10 +5,10 @@
 #include "audio/sounds.h"
 #include "gameplay/player.h"
 #include "gameplay/turkey.h"
-#include "platform/app.h"
-#include "platform/audio.h"
-#include "platform/embedded_store.h"
-#include "platform/input.h"
+#include "platform/host/host.h"
+#include "platform/sound/sound.h"
+#include "platform/files/files.h"
+#include "platform/input/input.h"
 #include "platform/render/render.h"
 #include "render/scene.h"
 #include "render/stereo_drawer.h"
@@ -47,7 +47,7 @@ int global_keys() {
     } else if (game_state == STATE_PAUSED) {
       game_state = STATE_TITLE;
       input::move_mouse(MENU_POINTER_X, MENU_POINTER_Y);
-      audio::stop(*factory_channel);
+      sound::stop(*factory_channel);
       flush_keys_and_mouse();
     } else if (game_state == STATE_PLAYING) {
       pause_game();
@@ -66,7 +66,7 @@ int global_keys() {
       input::flush_keys();
     }
   }
-  if (app::close_requested()) quit_requested = 1;
+  if (host::close_requested()) quit_requested = 1;
   return 0;
 }
 
@@ -79,15 +79,15 @@ int pause_game() {
 }
 
 int check_suspend() {
-  if (!app::suspended()) return 0;
+  if (!host::suspended()) return 0;
   bool paused_here = false;
-  if (audio::playing(*factory_channel)) {
-    audio::pause(*factory_channel);
+  if (sound::playing(*factory_channel)) {
+    sound::pause(*factory_channel);
     paused_here = true;
   }
   // Sleep on the event queue rather than spin until we are active again.
-  while (app::suspended()) app::wait_events(SUSPEND_POLL_MS);
-  if (paused_here) audio::resume(*factory_channel);
+  while (host::suspended()) host::wait_events(SUSPEND_POLL_MS);
+  if (paused_here) sound::resume(*factory_channel);
   return 0;
 }
 
@@ -102,15 +102,15 @@ int create_long_lived_objects() {
 
   create_images();
   build_menu_tables();
-  factory_channel = audio::idle_channel();
+  factory_channel = sound::idle_channel();
   return 0;
 }
 
 int run_game() {
-  store::register_builtin_files();
-  app::set_title("Gobblestamp");
-  if (!app::open_display(gfx::SCREEN_W, gfx::SCREEN_H)) return 1;
-  app::open_audio();
+  files::register_builtin_files();
+  host::set_title("Gobblestamp");
+  if (!host::open_display(gfx::SCREEN_W, gfx::SCREEN_H)) return 1;
+  host::open_audio();
   // A fresh display: first drawing state, black picture (a second run in one
   // process must start like the first).
   gfx::reset_draw_state();
@@ -119,7 +119,7 @@ int run_game() {
   // The joysticks were enumerated by the display's opening.
 
   create_long_lived_objects();
-  app::hide_pointer();
+  host::hide_pointer();
   load_assets();
   best_score_file(0);
   glasses_setup(1);
@@ -138,13 +138,13 @@ int run_game() {
     check_suspend();
   } while (quit_requested == 0);
 
-  if (audio::playing(*factory_channel)) {
-    audio::stop(*factory_channel);
-    app::delay(EXIT_SOUND_WAIT_MS);
+  if (sound::playing(*factory_channel)) {
+    sound::stop(*factory_channel);
+    host::delay(EXIT_SOUND_WAIT_MS);
   }
   glasses_setup(2);
   best_score_file(1);
-  app::close_audio();
-  app::close_display();
+  host::close_audio();
+  host::close_display();
   return 0;
 }

@@ -6,8 +6,8 @@
 #include "audio/sounds.h"
 #include "gameplay/player.h"
 #include "gameplay/turkey.h"
-#include "platform/audio.h"
-#include "platform/files.h"
+#include "platform/sound/sound.h"
+#include "platform/files/files.h"
 #include "render/scene.h"
 #include "shell/game.h"
 
@@ -37,7 +37,7 @@ int playing_tick() {
     game_state = STATE_GAME_OVER;
     play_sound(gameover_sound);
     player->flush_inputs();
-    audio::stop(*factory_channel);
+    sound::stop(*factory_channel);
   }
 
   drop_counter += 1;

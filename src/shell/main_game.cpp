@@ -1,14 +1,14 @@
 // The game executable: the shell over the SDL2 desktop device.
 #include <cstdlib>
 
-#include "platform/sdl_device.h"
-#include "platform/device.h"
+#include "platform/host/host.h"
+#include "platform/sdl/sdl_device.h"
 #include "shell/data_folders.h"
 #include "shell/game.h"
 
 int main() {
   use_data_folders(files::executable_path(), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   plat::SdlDevice dev;
-  plat::use_device(&dev);
+  host::use_device(&dev);
   return run_game();
 }

@@ -2,7 +2,7 @@
 // refresh or, where presenting does not wait for it, by the millisecond clock.
 #include <cstdint>
 
-#include "platform/app.h"
+#include "platform/host/host.h"
 #include "shell/game.h"
 
 int pacing_mode = PACING_VSYNC;
@@ -24,12 +24,12 @@ int choose_pacing() {
   // display really synchronises; otherwise the clock paces.
   // A display that can never wait has no refresh to measure.
   pacing_mode = PACING_TIMER;
-  const uint32_t start = app::millisecs();
+  const uint32_t start = host::millisecs();
   int hits = 0;
-  while (app::can_wait_for_refresh() && app::millisecs() - start < MEASURE_MS) {
-    const uint32_t before = app::millisecs();
-    app::present(true);
-    const uint32_t took = app::millisecs() - before;
+  while (host::can_wait_for_refresh() && host::millisecs() - start < MEASURE_MS) {
+    const uint32_t before = host::millisecs();
+    host::present(true);
+    const uint32_t took = host::millisecs() - before;
     if (took >= uint32_t(FRAME_MS - 1) && took <= uint32_t(FRAME_MS + 1)) {
       hits += 1;
     } else {
@@ -40,14 +40,14 @@ int choose_pacing() {
       break;
     }
   }
-  due_ms = app::millisecs();
+  due_ms = host::millisecs();
   remainder_acc = 0;
   return 0;
 }
 
 int present_frame() {
   if (pacing_mode == PACING_VSYNC) {
-    app::present(true);
+    host::present(true);
   } else {
     due_ms += FRAME_MS;
     remainder_acc += REMAINDER_PER_FRAME;
@@ -55,14 +55,14 @@ int present_frame() {
       remainder_acc -= 60;
       due_ms += 1;
     }
-    const uint32_t now = app::millisecs();
+    const uint32_t now = host::millisecs();
     const int32_t wait = int32_t(due_ms - now);
     if (wait > 0) {
-      app::delay(wait);
+      host::delay(wait);
     } else {
       due_ms = now;  // a late frame is not made up by shorter ones later
     }
-    app::present(false);
+    host::present(false);
   }
   frames_presented += 1;
   if (frame_presented_hook) frame_presented_hook();

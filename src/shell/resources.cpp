@@ -7,7 +7,7 @@
 gfx::ImageRef pause_image, title_image, stabbed_turkey_image, turkey_image, wheel_image, belt_image,
     chute_image, bin_image, hand_image, fork_image, backdrop_image, pointer_image;
 gfx::FontRef game_font;
-audio::SoundRef throw_sound, dropout_sound, stab_sound, trash_sound, gameover_sound;
+sound::SoundRef throw_sound, dropout_sound, stab_sound, trash_sound, gameover_sound;
 
 int create_images() {
   pause_image = gfx::create_image(640, 480, 1);
@@ -47,10 +47,10 @@ int load_assets() {
   for (int f = 0; f < 2; ++f) gfx::grab_image(*stabbed_turkey_image, 1 + 91 * f, 62, f);
   for (int f = 0; f < 2; ++f) gfx::grab_image(*hand_image, 185 + 65 * f, 60, f);
 
-  throw_sound = audio::load_sound("data\\throw.ogg", false);
-  dropout_sound = audio::load_sound("data\\dropout.ogg", false);
-  stab_sound = audio::load_sound("data\\stabed.ogg", false);
-  trash_sound = audio::load_sound("data\\trashed.ogg", false);
-  gameover_sound = audio::load_sound("data\\gover.ogg", false);
+  throw_sound = sound::load_sound("data\\throw.ogg", false);
+  dropout_sound = sound::load_sound("data\\dropout.ogg", false);
+  stab_sound = sound::load_sound("data\\stabed.ogg", false);
+  trash_sound = sound::load_sound("data\\trashed.ogg", false);
+  gameover_sound = sound::load_sound("data\\gover.ogg", false);
   return 0;
 }

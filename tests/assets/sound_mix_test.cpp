@@ -13,23 +13,23 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include "platform/sound/sound.h"
 #include "platform/sound/soft_limiter.h"
-#include "platform/sound_data.h"
+#include "platform/sound/sound_data.h"
 
 namespace {
 
 constexpr int RATE = 44100;
 constexpr int FRAME = RATE / 60;
 
-audio::SoundRef load(const std::string& name, bool loop) {
+sound::SoundRef load(const std::string& name, bool loop) {
   std::ifstream in(std::string(GOBBLE_SOURCE_DIR) + "/data/" + name, std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return audio::load_sound_from_memory(bytes.data(), bytes.size(), name, loop);
+  return sound::load_sound_from_memory(bytes.data(), bytes.size(), name, loop);
 }
 
 struct Start {
-  audio::SoundRef sound;
+  sound::SoundRef sound;
   int at;   // sample of the overlap where it starts; a loop's `at` is its phase instead
 };
 
@@ -71,10 +71,10 @@ void keep_loudest(std::vector<Start>& chosen, const std::vector<Start>& candidat
 }
 
 TEST(SoundMix, WorstOverlapOfTheRealSoundsNeverClipsAndOtherwisePassesExactly) {
-  const audio::SoundRef throw_s = load("throw.ogg", false), stab = load("stabed.ogg", false),
+  const sound::SoundRef throw_s = load("throw.ogg", false), stab = load("stabed.ogg", false),
                         dropout = load("dropout.ogg", false), trash = load("trashed.ogg", false),
                         factory = load("factory.ogg", true);
-  for (const audio::SoundRef& s : {throw_s, stab, dropout, trash, factory}) {
+  for (const sound::SoundRef& s : {throw_s, stab, dropout, trash, factory}) {
     ASSERT_TRUE(s);
     ASSERT_EQ(s->rate, RATE);   // so the mixer reads each sample as it is, without interpolation
     ASSERT_EQ(s->channels, 1);
@@ -99,17 +99,17 @@ TEST(SoundMix, WorstOverlapOfTheRealSoundsNeverClipsAndOtherwisePassesExactly) {
   EXPECT_GT(peak(expected), sound::SOFT_LIMIT_THRESHOLD) << "not an overlap that tests the limiter";
 
   // Through the mixer: the loop runs to its chosen phase, then each effect starts on its sample.
-  audio::set_output_rate(RATE);
-  std::vector<audio::ChannelRef> channels;
-  auto start = [&](const audio::SoundRef& s) {
-    channels.push_back(audio::cue_sound(s));
-    audio::set_volume(*channels.back(), 1.0f);
-    audio::resume(*channels.back());
+  sound::set_output_rate(RATE);
+  std::vector<sound::ChannelRef> channels;
+  auto start = [&](const sound::SoundRef& s) {
+    channels.push_back(sound::cue_sound(s));
+    sound::set_volume(*channels.back(), 1.0f);
+    sound::resume(*channels.back());
   };
   std::vector<int16_t> scratch(2 * size_t(factory->frames));
   auto run = [&](int frames) {
     scratch.resize(2 * size_t(frames));
-    audio::mix(scratch.data(), frames);
+    sound::mix(scratch.data(), frames);
   };
   std::vector<Start> effects;
   for (const Start& s : chosen) {
@@ -163,9 +163,9 @@ TEST(SoundMix, WorstOverlapOfTheRealSoundsNeverClipsAndOtherwisePassesExactly) {
   }
   EXPECT_GT(eased, 0);
 
-  for (const audio::ChannelRef& c : channels) audio::stop(*c);
+  for (const sound::ChannelRef& c : channels) sound::stop(*c);
   run(4096);
-  EXPECT_EQ(audio::channels_alive(), 0);
+  EXPECT_EQ(sound::channels_alive(), 0);
 }
 
 }  // namespace

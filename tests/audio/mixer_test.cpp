@@ -10,12 +10,12 @@
 #include <string>
 #include <thread>
 
-#include "platform/audio.h"
-#include "platform/silent_output.h"
-#include "platform/sound_data.h"
+#include "platform/sound/sound.h"
+#include "platform/sound/silent_output.h"
+#include "platform/sound/sound_data.h"
 
-using audio::ChannelRef;
-using audio::SoundRef;
+using sound::ChannelRef;
+using sound::SoundRef;
 
 namespace {
 
@@ -23,19 +23,19 @@ constexpr int RATE = 44100;
 constexpr int SETTLED = 100;   // frames after which any fade or volume change is over
 
 SoundRef level(int value, int frames, bool loop = false, int rate = RATE) {
-  return audio::make_sound("level.ogg", rate, 1, std::vector<int16_t>(size_t(frames), int16_t(value)),
+  return sound::make_sound("level.ogg", rate, 1, std::vector<int16_t>(size_t(frames), int16_t(value)),
                            loop);
 }
 
 SoundRef rising(int frames) {
   std::vector<int16_t> s(static_cast<size_t>(frames));
   for (int i = 0; i < frames; i++) s[size_t(i)] = int16_t(i);
-  return audio::make_sound("rising.ogg", RATE, 1, s, false);
+  return sound::make_sound("rising.ogg", RATE, 1, s, false);
 }
 
 std::vector<int16_t> mix(int frames) {
   std::vector<int16_t> out(size_t(frames) * 2);
-  audio::mix(out.data(), frames);
+  sound::mix(out.data(), frames);
   return out;
 }
 
@@ -46,17 +46,17 @@ int right(const std::vector<int16_t>& out, int frame) { return out[size_t(frame)
 // and the mixer has let go of it.
 class Mixer : public testing::Test {
  protected:
-  void SetUp() override { audio::set_output_rate(RATE); }
+  void SetUp() override { sound::set_output_rate(RATE); }
   void TearDown() override {
-    for (auto& c : held) audio::stop(*c);
+    for (auto& c : held) sound::stop(*c);
     held.clear();
     mix(4096);
-    EXPECT_EQ(audio::channels_alive(), 0);
+    EXPECT_EQ(sound::channels_alive(), 0);
   }
   ChannelRef start(const SoundRef& s, float volume = 1) {
-    ChannelRef c = audio::cue_sound(s);
-    audio::set_volume(*c, volume);
-    audio::resume(*c);
+    ChannelRef c = sound::cue_sound(s);
+    sound::set_volume(*c, volume);
+    sound::resume(*c);
     held.push_back(c);
     return c;
   }
@@ -64,7 +64,7 @@ class Mixer : public testing::Test {
 };
 
 TEST_F(Mixer, ChannelGoesThroughCueResumePauseStopWithoutClicks) {
-  ChannelRef c = audio::cue_sound(level(20000, RATE * 10));
+  ChannelRef c = sound::cue_sound(level(20000, RATE * 10));
   held.push_back(c);
   std::vector<int16_t> all;
   auto record = [&](int frames) {
@@ -73,34 +73,34 @@ TEST_F(Mixer, ChannelGoesThroughCueResumePauseStopWithoutClicks) {
     return out;
   };
 
-  EXPECT_FALSE(audio::playing(*c));
+  EXPECT_FALSE(sound::playing(*c));
   std::vector<int16_t> out = record(256);
   EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0) << "a cued channel is paused";
 
-  audio::resume(*c);
-  EXPECT_TRUE(audio::playing(*c));
+  sound::resume(*c);
+  EXPECT_TRUE(sound::playing(*c));
   out = record(256);
   EXPECT_GT(left(out, 0), 0) << "heard in the very next buffer";
   EXPECT_EQ(left(out, SETTLED), 20000);
   EXPECT_EQ(right(out, SETTLED), 20000);
 
-  audio::pause(*c);
-  EXPECT_FALSE(audio::playing(*c));
+  sound::pause(*c);
+  EXPECT_FALSE(sound::playing(*c));
   out = record(256);
   EXPECT_EQ(left(out, SETTLED), 0);
-  EXPECT_EQ(audio::channels_alive(), 1) << "a paused channel stays with the mixer";
+  EXPECT_EQ(sound::channels_alive(), 1) << "a paused channel stays with the mixer";
 
-  audio::resume(*c);
-  EXPECT_TRUE(audio::playing(*c));
+  sound::resume(*c);
+  EXPECT_TRUE(sound::playing(*c));
   out = record(256);
   EXPECT_EQ(left(out, SETTLED), 20000);
 
-  audio::stop(*c);
-  EXPECT_FALSE(audio::playing(*c));
+  sound::stop(*c);
+  EXPECT_FALSE(sound::playing(*c));
   out = record(256);
   EXPECT_EQ(left(out, SETTLED), 0);
-  audio::resume(*c);
-  EXPECT_FALSE(audio::playing(*c)) << "stopped for good";
+  sound::resume(*c);
+  EXPECT_FALSE(sound::playing(*c)) << "stopped for good";
   out = record(256);
   EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0);
 
@@ -113,9 +113,9 @@ TEST_F(Mixer, PauseKeepsThePlaceWhileItFadesOut) {
   ChannelRef c = start(rising(20000));
   std::vector<int16_t> out = mix(1000);
   EXPECT_EQ(left(out, 999), 999);
-  audio::pause(*c);
+  sound::pause(*c);
   mix(500);
-  audio::resume(*c);
+  sound::resume(*c);
   out = mix(300);
   for (int j = SETTLED; j < 300; j++) ASSERT_EQ(left(out, j), 1000 + j) << j;
 }
@@ -132,23 +132,23 @@ class Volume : public Mixer, public testing::WithParamInterface<VolumeCase> {};
 
 TEST_P(Volume, TakesEffectAtOnce) {
   const VolumeCase& v = GetParam();
-  ChannelRef c = audio::cue_sound(level(20000, RATE));
+  ChannelRef c = sound::cue_sound(level(20000, RATE));
   held.push_back(c);
-  if (!v.while_playing) audio::set_volume(*c, v.volume);
-  audio::resume(*c);
+  if (!v.while_playing) sound::set_volume(*c, v.volume);
+  sound::resume(*c);
   std::vector<int16_t> out = mix(200);
   if (v.while_playing) {
     ASSERT_EQ(left(out, 199), 20000);
-    audio::set_volume(*c, v.volume);
+    sound::set_volume(*c, v.volume);
     out = mix(200);
     if (v.expect_level != 20000) {
       EXPECT_LT(left(out, 0), 20000) << "the change starts at once";
     }
   }
-  EXPECT_EQ(audio::get_volume(*c), v.expect_volume);
+  EXPECT_EQ(sound::get_volume(*c), v.expect_volume);
   EXPECT_EQ(left(out, SETTLED), v.expect_level);
   EXPECT_EQ(right(out, 199), v.expect_level);
-  EXPECT_TRUE(audio::playing(*c)) << "a silent channel still plays";
+  EXPECT_TRUE(sound::playing(*c)) << "a silent channel still plays";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,13 +169,13 @@ class Length : public Mixer, public testing::WithParamInterface<LengthCase> {};
 
 TEST_P(Length, OneShotEndsRightAfterItsLastFrameAndIsLetGo) {
   const LengthCase& l = GetParam();
-  audio::set_output_rate(l.out_rate);
+  sound::set_output_rate(l.out_rate);
   ChannelRef c = start(level(1000, l.frames, false, l.sound_rate), 0.f);   // silent plays too
   mix(l.expect_output_frames - 1);
-  EXPECT_TRUE(audio::playing(*c));
+  EXPECT_TRUE(sound::playing(*c));
   mix(2);
-  EXPECT_FALSE(audio::playing(*c));
-  EXPECT_EQ(audio::channels_alive(), 0);
+  EXPECT_FALSE(sound::playing(*c));
+  EXPECT_EQ(sound::channels_alive(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, Length,
@@ -191,34 +191,34 @@ INSTANTIATE_TEST_SUITE_P(Rates, Length,
 TEST_F(Mixer, ChannelsNobodyHoldsPlayOnToTheirEnd) {
   // A thousand short effects started and forgotten are all heard together.
   for (int i = 0; i < 1000; i++) {
-    ChannelRef c = audio::cue_sound(level(10, 200));
-    audio::resume(*c);
+    ChannelRef c = sound::cue_sound(level(10, 200));
+    sound::resume(*c);
   }
-  EXPECT_EQ(audio::channels_alive(), 1000);
+  EXPECT_EQ(sound::channels_alive(), 1000);
   std::vector<int16_t> out = mix(300);
   EXPECT_EQ(left(out, 150), 10000);
   EXPECT_EQ(left(out, 250), 0);
-  EXPECT_EQ(audio::channels_alive(), 0);
+  EXPECT_EQ(sound::channels_alive(), 0);
 
   // One the owner drops halfway sounds exactly as one it keeps.
   ChannelRef kept = start(rising(3000));
-  ChannelRef dropped = audio::cue_sound(rising(3000));
-  audio::resume(*dropped);
+  ChannelRef dropped = sound::cue_sound(rising(3000));
+  sound::resume(*dropped);
   out = mix(1000);
   dropped.reset();
   out = mix(2000);
   EXPECT_EQ(left(out, 1999), 2 * 2999);
-  EXPECT_EQ(audio::channels_alive(), 0);
+  EXPECT_EQ(sound::channels_alive(), 0);
 
   // A paused channel nobody can resume any more is let go.
-  ChannelRef paused = audio::cue_sound(level(10, RATE));
-  audio::resume(*paused);
+  ChannelRef paused = sound::cue_sound(level(10, RATE));
+  sound::resume(*paused);
   mix(100);
-  audio::pause(*paused);
+  sound::pause(*paused);
   mix(100);
-  EXPECT_EQ(audio::channels_alive(), 1);
+  EXPECT_EQ(sound::channels_alive(), 1);
   paused.reset();
-  EXPECT_EQ(audio::channels_alive(), 0);
+  EXPECT_EQ(sound::channels_alive(), 0);
 }
 
 struct SumCase {
@@ -253,7 +253,7 @@ TEST_P(Loop, RunsOnAcrossTheSeamAsOneWave) {
   for (int i = 0; i < LEN; i++)
     for (int c = 0; c < channels; c++)
       pcm.push_back(int16_t(std::lrint(A * std::sin(2 * std::numbers::pi * i / PERIOD + c))));
-  start(audio::make_sound("loop.ogg", rate, channels, pcm, true));
+  start(sound::make_sound("loop.ogg", rate, channels, pcm, true));
   const std::vector<int16_t> out = mix(3000);   // some fifteen seams
   for (int j = SETTLED; j < 3000; j++) {
     const double phase = 2 * std::numbers::pi * j * (double(rate) / RATE) / PERIOD;
@@ -270,36 +270,36 @@ INSTANTIATE_TEST_SUITE_P(Rates, Loop,
                          });
 
 // Tells what the game did to its channels, in order.
-struct Trace : audio::Observer {
+struct Trace : sound::Observer {
   std::vector<std::string> seen;
-  void on_resume(const audio::Channel&, bool first) override {
+  void on_resume(const sound::Channel&, bool first) override {
     seen.push_back(first ? "start" : "resume");
   }
-  void on_pause(const audio::Channel&) override { seen.push_back("pause"); }
-  void on_stop(const audio::Channel&) override { seen.push_back("stop"); }
-  void on_volume(const audio::Channel&, float v) override {
+  void on_pause(const sound::Channel&) override { seen.push_back("pause"); }
+  void on_stop(const sound::Channel&) override { seen.push_back("stop"); }
+  void on_volume(const sound::Channel&, float v) override {
     seen.push_back("volume " + std::to_string(v));
   }
 };
 
 TEST_F(Mixer, SilentChannelsTakeEveryOperation) {
-  for (ChannelRef c : {audio::idle_channel(), audio::cue_sound(nullptr)}) {
+  for (ChannelRef c : {sound::idle_channel(), sound::cue_sound(nullptr)}) {
     Trace trace;
-    audio::set_observer(&trace);
-    EXPECT_EQ(audio::channel_sound(*c), nullptr);
-    EXPECT_FALSE(audio::playing(*c));
-    audio::set_volume(*c, 0.5f);
-    EXPECT_EQ(audio::get_volume(*c), 0.5f);
-    audio::resume(*c);
-    EXPECT_FALSE(audio::playing(*c));
-    audio::pause(*c);
-    audio::resume(*c);
-    audio::stop(*c);
-    EXPECT_FALSE(audio::playing(*c));
-    audio::set_observer(nullptr);
+    sound::set_observer(&trace);
+    EXPECT_EQ(sound::channel_sound(*c), nullptr);
+    EXPECT_FALSE(sound::playing(*c));
+    sound::set_volume(*c, 0.5f);
+    EXPECT_EQ(sound::get_volume(*c), 0.5f);
+    sound::resume(*c);
+    EXPECT_FALSE(sound::playing(*c));
+    sound::pause(*c);
+    sound::resume(*c);
+    sound::stop(*c);
+    EXPECT_FALSE(sound::playing(*c));
+    sound::set_observer(nullptr);
     const std::vector<int16_t> out = mix(256);
     EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0);
-    EXPECT_EQ(audio::channels_alive(), 0);
+    EXPECT_EQ(sound::channels_alive(), 0);
     EXPECT_EQ(trace.seen, (std::vector<std::string>{"volume 0.500000", "start", "pause", "resume",
                                                      "stop"}));
   }
@@ -307,26 +307,26 @@ TEST_F(Mixer, SilentChannelsTakeEveryOperation) {
 
 TEST_F(Mixer, ObserverHearsEveryOperationAndTheFirstStart) {
   Trace trace;
-  audio::set_observer(&trace);
+  sound::set_observer(&trace);
   SoundRef s = level(100, RATE);
-  ChannelRef c = audio::cue_sound(s);
+  ChannelRef c = sound::cue_sound(s);
   held.push_back(c);
-  audio::set_volume(*c, 3.f);
-  audio::resume(*c);
-  audio::resume(*c);
-  audio::pause(*c);
-  audio::resume(*c);
-  audio::stop(*c);
-  audio::resume(*c);
-  audio::set_observer(nullptr);
-  EXPECT_EQ(audio::channel_sound(*c), s.get());
+  sound::set_volume(*c, 3.f);
+  sound::resume(*c);
+  sound::resume(*c);
+  sound::pause(*c);
+  sound::resume(*c);
+  sound::stop(*c);
+  sound::resume(*c);
+  sound::set_observer(nullptr);
+  EXPECT_EQ(sound::channel_sound(*c), s.get());
   EXPECT_EQ(trace.seen, (std::vector<std::string>{"volume 1.000000", "start", "resume", "pause",
                                                    "resume", "stop", "resume"}));
 }
 
 // A script of operations at fixed frames, mixed in buffers of `chunk` frames.
 std::vector<int16_t> run_script(int chunk) {
-  SoundRef loop_sound = audio::make_sound("a.ogg", 22050, 2, [] {
+  SoundRef loop_sound = sound::make_sound("a.ogg", 22050, 2, [] {
     std::vector<int16_t> v;
     for (int i = 0; i < 777; i++) {
       v.push_back(int16_t(i * 37 % 20000 - 10000));
@@ -334,12 +334,12 @@ std::vector<int16_t> run_script(int chunk) {
     }
     return v;
   }(), true);
-  SoundRef shot = audio::make_sound("b.ogg", 48000, 1, [] {
+  SoundRef shot = sound::make_sound("b.ogg", 48000, 1, [] {
     std::vector<int16_t> v;
     for (int i = 0; i < 5000; i++) v.push_back(int16_t(i * 53 % 30000 - 15000));
     return v;
   }(), false);
-  ChannelRef a = audio::cue_sound(loop_sound);
+  ChannelRef a = sound::cue_sound(loop_sound);
   std::vector<int16_t> all;
   auto advance = [&](int frames) {
     while (frames > 0) {
@@ -349,21 +349,21 @@ std::vector<int16_t> run_script(int chunk) {
       frames -= n;
     }
   };
-  audio::set_volume(*a, 0.7f);
-  audio::resume(*a);
+  sound::set_volume(*a, 0.7f);
+  sound::resume(*a);
   advance(3001);
   {
-    ChannelRef b = audio::cue_sound(shot);
-    audio::resume(*b);
+    ChannelRef b = sound::cue_sound(shot);
+    sound::resume(*b);
   }
   advance(2000);
-  audio::set_volume(*a, 0.2f);
+  sound::set_volume(*a, 0.2f);
   advance(1500);
-  audio::pause(*a);
+  sound::pause(*a);
   advance(40);
-  audio::resume(*a);
+  sound::resume(*a);
   advance(2500);
-  audio::stop(*a);
+  sound::stop(*a);
   advance(1000);
   return all;
 }
@@ -378,20 +378,20 @@ TEST_F(Mixer, MixingOnAnotherThreadWhileTheGameOperates) {
   std::atomic<bool> done{false};
   std::thread device([&] {
     int16_t buf[512 * 2];
-    while (!done) audio::mix(buf, 512);
+    while (!done) sound::mix(buf, 512);
   });
   SoundRef shot = level(1000, 300);
   ChannelRef loop = start(level(500, 1000, true));
   for (int i = 0; i < 3000; i++) {
-    ChannelRef c = audio::cue_sound(shot);
-    audio::set_volume(*c, float(i % 10) / 10);
-    audio::resume(*c);
-    if (i % 3 == 0) audio::pause(*c);
-    if (i % 5 == 0) audio::stop(*c);
-    if (i % 7 == 0) audio::pause(*loop);
-    if (i % 11 == 0) audio::resume(*loop);
-    (void)audio::playing(*loop);
-    if (i % 100 == 0) (void)audio::channels_alive();
+    ChannelRef c = sound::cue_sound(shot);
+    sound::set_volume(*c, float(i % 10) / 10);
+    sound::resume(*c);
+    if (i % 3 == 0) sound::pause(*c);
+    if (i % 5 == 0) sound::stop(*c);
+    if (i % 7 == 0) sound::pause(*loop);
+    if (i % 11 == 0) sound::resume(*loop);
+    (void)sound::playing(*loop);
+    if (i % 100 == 0) (void)sound::channels_alive();
   }
   done = true;
   device.join();
@@ -406,22 +406,22 @@ TEST_F(Mixer, WithoutASoundCardChannelsStillEndInTime) {
   SoundRef tenth = level(1000, RATE / 10);
   std::vector<ChannelRef> effects;
   for (int i = 0; i < 50; i++) {
-    effects.push_back(audio::cue_sound(tenth));
-    audio::resume(*effects.back());
+    effects.push_back(sound::cue_sound(tenth));
+    sound::resume(*effects.back());
   }
   ChannelRef loop = start(level(500, 1000, true));
   out.advance(1050);
-  EXPECT_TRUE(audio::playing(*effects.front()));
+  EXPECT_TRUE(sound::playing(*effects.front()));
   out.advance(1101);
-  for (const ChannelRef& c : effects) EXPECT_FALSE(audio::playing(*c));
-  EXPECT_TRUE(audio::playing(*loop));
+  for (const ChannelRef& c : effects) EXPECT_FALSE(sound::playing(*c));
+  EXPECT_TRUE(sound::playing(*loop));
   effects.clear();
   out.advance(1102);
-  EXPECT_EQ(audio::channels_alive(), 1) << "only the loop is left";
+  EXPECT_EQ(sound::channels_alive(), 1) << "only the loop is left";
 
   // A very long absence mixes no more than the longest sound, and time goes on.
   out.advance(1102 + 24ull * 3600 * 1000);
-  EXPECT_TRUE(audio::playing(*loop));
+  EXPECT_TRUE(sound::playing(*loop));
   out.stop();
 }
 

@@ -9,14 +9,14 @@
 #include <string>
 
 #include "audio/vorbis_maker.h"
-#include "platform/audio.h"
+#include "platform/sound/sound.h"
 
 using vmk::Bytes;
 
 namespace {
 
-audio::SoundRef load(const Bytes& b, bool loop = false) {
-  return audio::load_sound_from_memory(b.data(), b.size(), "data\\Sub/test.ogg", loop);
+sound::SoundRef load(const Bytes& b, bool loop = false) {
+  return sound::load_sound_from_memory(b.data(), b.size(), "data\\Sub/test.ogg", loop);
 }
 
 // Offsets of the Ogg pages in a file.
@@ -37,14 +37,14 @@ Bytes random_bytes(size_t n, uint32_t seed) {
 }
 
 // Plays a sound alone at 44100 Hz to its end; returns the left (or right) channel.
-std::vector<int> play_whole(const audio::SoundRef& s, int channel) {
-  audio::set_output_rate(44100);
-  auto ch = audio::cue_sound(s);
-  audio::resume(*ch);
+std::vector<int> play_whole(const sound::SoundRef& s, int channel) {
+  sound::set_output_rate(44100);
+  auto ch = sound::cue_sound(s);
+  sound::resume(*ch);
   std::vector<int> out;
   int16_t buf[512 * 2];
-  for (int guard = 0; audio::playing(*ch) && guard < 1000; guard++) {
-    audio::mix(buf, 512);
+  for (int guard = 0; sound::playing(*ch) && guard < 1000; guard++) {
+    sound::mix(buf, 512);
     for (int i = 0; i < 512; i++) out.push_back(buf[2 * i + channel]);
   }
   return out;
@@ -69,16 +69,16 @@ TEST_P(DecodeShape, KeepsRateLengthAndPitchAndPlaysAtThemAt44100) {
   const auto [rate, channels] = GetParam();
   const int frames = rate / 4;
   const std::vector<float> pcm = vmk::sine(rate, channels, 441, frames);
-  const audio::SoundRef s = load(vmk::encode(rate, channels, pcm), true);
+  const sound::SoundRef s = load(vmk::encode(rate, channels, pcm), true);
   ASSERT_TRUE(s);
-  EXPECT_EQ(audio::sound_name(*s), "test.ogg");
-  EXPECT_TRUE(audio::sound_loops(*s));
-  EXPECT_EQ(audio::sound_rate(*s), rate);
-  EXPECT_EQ(audio::sound_channel_count(*s), channels);
-  EXPECT_EQ(audio::sound_frames(*s), frames);
+  EXPECT_EQ(sound::sound_name(*s), "test.ogg");
+  EXPECT_TRUE(sound::sound_loops(*s));
+  EXPECT_EQ(sound::sound_rate(*s), rate);
+  EXPECT_EQ(sound::sound_channel_count(*s), channels);
+  EXPECT_EQ(sound::sound_frames(*s), frames);
 
   // Played at 44100 Hz, as a one-shot sound, it lasts as long and sounds as high.
-  const audio::SoundRef once = load(vmk::encode(rate, channels, pcm), false);
+  const sound::SoundRef once = load(vmk::encode(rate, channels, pcm), false);
   for (int c = 0; c < channels; c++) {
     SCOPED_TRACE(c);
     const std::vector<int> out = play_whole(once, c);
@@ -92,7 +92,7 @@ TEST_P(DecodeShape, KeepsRateLengthAndPitchAndPlaysAtThemAt44100) {
     for (size_t i = 500; i + 500 < last; i++) peak = std::max(peak, std::abs(out[i]));
     EXPECT_NEAR(peak, 16384, 800);
   }
-  EXPECT_EQ(audio::channels_alive(), 0);
+  EXPECT_EQ(sound::channels_alive(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, DecodeShape,
@@ -107,9 +107,9 @@ TEST(Decode, ChainedStreamOfOneShapeDecodesWhole) {
   Bytes b = vmk::paginate(vmk::encode_packets(22050, 1, vmk::sine(22050, 1, 300, 1000)), 1);
   const Bytes second = vmk::paginate(vmk::encode_packets(22050, 1, vmk::sine(22050, 1, 300, 700)), 2);
   b.insert(b.end(), second.begin(), second.end());
-  const audio::SoundRef s = load(b);
+  const sound::SoundRef s = load(b);
   ASSERT_TRUE(s);
-  EXPECT_EQ(audio::sound_frames(*s), 1700);
+  EXPECT_EQ(sound::sound_frames(*s), 1700);
 }
 
 // A mono 8000 Hz stream of silence `frames` long, made cheaply by repeating
@@ -139,12 +139,12 @@ TEST(Decode, StreamsMisstatingTheirLengthLoadWhileUnderTenMinutes) {
   // The controls for the two over-long cases below. One that claims less than
   // it holds loads at its true length, so only a count kept while decoding can
   // catch a long one; one that claims nine minutes loads at what it holds.
-  const audio::SoundRef under = load(long_silence(8000 * 5, 8000));
+  const sound::SoundRef under = load(long_silence(8000 * 5, 8000));
   ASSERT_TRUE(under);
-  EXPECT_GT(audio::sound_frames(*under), 8000 * 4);
-  const audio::SoundRef over = load(long_silence(8000, 8000 * 540, true));
+  EXPECT_GT(sound::sound_frames(*under), 8000 * 4);
+  const sound::SoundRef over = load(long_silence(8000, 8000 * 540, true));
   ASSERT_TRUE(over);
-  EXPECT_LT(audio::sound_frames(*over), 8000 * 2);
+  EXPECT_LT(sound::sound_frames(*over), 8000 * 2);
 }
 
 struct Hostile {
@@ -257,10 +257,10 @@ TEST(Decode, PagesAfterJunkPastTheEndAreIgnored) {
     Bytes b = good();
     b.insert(b.end(), {'j', 'u', 'n', 'k'});
     b.insert(b.end(), tail.begin(), tail.end());
-    const audio::SoundRef s = load(b);
+    const sound::SoundRef s = load(b);
     ASSERT_TRUE(s);
-    EXPECT_EQ(audio::sound_frames(*s), 22050);
-    EXPECT_EQ(audio::sound_rate(*s), 22050);
+    EXPECT_EQ(sound::sound_frames(*s), 22050);
+    EXPECT_EQ(sound::sound_rate(*s), 22050);
   }
 }
 
@@ -275,14 +275,14 @@ TEST(Decode, APageLaidInsideAPacketIsData) {
   std::vector<vmk::Packet> p = vmk::encode_packets(22050, 1, vmk::sine(22050, 1, 441, 4000));
   p.back().data.insert(p.back().data.end(), inner.begin(), inner.begin() + page_offsets(inner)[1]);
   Bytes b = vmk::paginate(p);
-  const audio::SoundRef s = load(b);
+  const sound::SoundRef s = load(b);
   ASSERT_TRUE(s);
-  EXPECT_EQ(audio::sound_frames(*s), 4000);
+  EXPECT_EQ(sound::sound_frames(*s), 4000);
   const std::vector<size_t> at = page_offsets(b);   // the last one is the page inside
   b[at[at.size() - 2] + 22] ^= 1;
   EXPECT_FALSE(load(b));
 }
 
-TEST(Decode, NullBytesAreNoSound) { EXPECT_FALSE(audio::load_sound_from_memory(nullptr, 100, "x.ogg", false)); }
+TEST(Decode, NullBytesAreNoSound) { EXPECT_FALSE(sound::load_sound_from_memory(nullptr, 100, "x.ogg", false)); }
 
 }  // namespace

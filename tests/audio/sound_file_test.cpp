@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "audio/vorbis_maker.h"
-#include "platform/audio.h"
+#include "platform/sound/sound.h"
 
 namespace fs = std::filesystem;
 
@@ -36,11 +36,11 @@ class SoundFile : public testing::Test {
 
 TEST_F(SoundFile, LoadsByTheGamesPathWithAnyCase) {
   put("data/Throw.OGG", vmk::encode(22050, 1, vmk::sine(22050, 1, 441, 2205)));
-  const audio::SoundRef s = audio::load_sound("DATA\\throw.ogg", true);
+  const sound::SoundRef s = sound::load_sound("DATA\\throw.ogg", true);
   ASSERT_TRUE(s);
-  EXPECT_EQ(audio::sound_name(*s), "throw.ogg");
-  EXPECT_EQ(audio::sound_frames(*s), 2205);
-  EXPECT_TRUE(audio::sound_loops(*s));
+  EXPECT_EQ(sound::sound_name(*s), "throw.ogg");
+  EXPECT_EQ(sound::sound_frames(*s), 2205);
+  EXPECT_TRUE(sound::sound_loops(*s));
 }
 
 TEST_F(SoundFile, WhatIsNoRegularSoundFileIsNoSound) {
@@ -50,7 +50,7 @@ TEST_F(SoundFile, WhatIsNoRegularSoundFileIsNoSound) {
   fs::create_symlink("nowhere.ogg", "data/dangling.ogg");
   for (const char* name : {"missing", "empty", "folder", "fifo", "dangling"}) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(audio::load_sound(std::string("data\\") + name + ".ogg", false));
+    EXPECT_FALSE(sound::load_sound(std::string("data\\") + name + ".ogg", false));
   }
 }
 

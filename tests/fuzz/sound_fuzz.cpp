@@ -10,12 +10,12 @@
 
 #include <ogg/ogg.h>
 
-#include "platform/audio.h"
-#include "platform/sound_data.h"
+#include "platform/sound/sound.h"
+#include "platform/sound/sound_data.h"
 
 namespace {
 
-[[noreturn]] void fail(const char* what, const audio::Sound& s) {
+[[noreturn]] void fail(const char* what, const sound::Sound& s) {
   std::fprintf(stderr, "sound fuzz: %s (rate %d, channels %d, frames %lld, samples %zu)\n", what,
                s.rate, s.channels, static_cast<long long>(s.frames), s.samples.size());
   std::abort();
@@ -52,30 +52,30 @@ bool fix_checksums(std::vector<uint8_t>& b) {
 
 constexpr int MIXED_FRAMES = 2048;
 
-void check(const audio::SoundRef& ref, bool loop, int out_rate) {
+void check(const sound::SoundRef& ref, bool loop, int out_rate) {
   if (!ref) return;
-  const audio::Sound& s = *ref;
-  if (s.rate < audio::MIN_SOUND_RATE || s.rate > audio::MAX_SOUND_RATE) fail("rate out of range", s);
+  const sound::Sound& s = *ref;
+  if (s.rate < sound::MIN_SOUND_RATE || s.rate > sound::MAX_SOUND_RATE) fail("rate out of range", s);
   if (s.channels < 1 || s.channels > 2) fail("channel count out of range", s);
-  if (s.frames < 1 || s.frames > int64_t(s.rate) * audio::MAX_SOUND_SECONDS) fail("length out of range", s);
+  if (s.frames < 1 || s.frames > int64_t(s.rate) * sound::MAX_SOUND_SECONDS) fail("length out of range", s);
   if (s.samples.size() != size_t(s.frames) * size_t(s.channels)) fail("samples do not match frames", s);
   if (s.loop != loop || s.name != "fuzz.ogg") fail("name or loop flag lost", s);
 
-  audio::set_output_rate(out_rate);
-  audio::ChannelRef ch = audio::cue_sound(ref);
-  audio::resume(*ch);
-  int16_t out[MIXED_FRAMES * audio::MIX_CHANNELS];
-  audio::mix(out, MIXED_FRAMES);
+  sound::set_output_rate(out_rate);
+  sound::ChannelRef ch = sound::cue_sound(ref);
+  sound::resume(*ch);
+  int16_t out[MIXED_FRAMES * sound::MIX_CHANNELS];
+  sound::mix(out, MIXED_FRAMES);
   // Output frames the sound lasts at this rate, give or take the rounding of the step.
   const int64_t lasts = s.frames * out_rate / s.rate;
-  const bool on = audio::playing(*ch);
+  const bool on = sound::playing(*ch);
   if (loop && !on) fail("a loop stopped by itself", s);
   if (!loop && on && lasts + 2 < MIXED_FRAMES) fail("a one-shot played on past its end", s);
   if (!loop && !on && lasts > MIXED_FRAMES + 2) fail("a one-shot ended early", s);
-  audio::stop(*ch);
-  audio::mix(out, 512);   // the fade-out after a stop is over in 2 ms
+  sound::stop(*ch);
+  sound::mix(out, 512);   // the fade-out after a stop is over in 2 ms
   ch.reset();
-  if (audio::channels_alive() != 0) fail("a stopped channel stayed in the mixer", s);
+  if (sound::channels_alive() != 0) fail("a stopped channel stayed in the mixer", s);
 }
 
 }  // namespace
@@ -86,11 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static constexpr int OUT_RATES[4] = {44100, 48000, 8000, 96000};
   const bool loop = size & 1;
   const int out_rate = OUT_RATES[(size >> 1) & 3];
-  check(audio::load_sound_from_memory(data, size, "data\\fuzz.ogg", loop), loop, out_rate);
+  check(sound::load_sound_from_memory(data, size, "data\\fuzz.ogg", loop), loop, out_rate);
 
   std::vector<uint8_t> fixed(data, data + size);
   if (fix_checksums(fixed))
-    check(audio::load_sound_from_memory(fixed.data(), fixed.size(), "data\\fuzz.ogg", loop), loop,
+    check(sound::load_sound_from_memory(fixed.data(), fixed.size(), "data\\fuzz.ogg", loop), loop,
           out_rate);
   return 0;
 }

@@ -195,12 +195,12 @@ TEST_F(Player, FlushWaitsForJoystickButtonsZeroAndOne) {
   for (int button : {0, 1}) {
     SCOPED_TRACE(button);
     dev.set_joy_button(button, true);
-    const uint32_t release_at = app::millisecs() + 250;
+    const uint32_t release_at = host::millisecs() + 250;
     dev.schedule(release_at, [this, button] { dev.set_joy_button(button, false); });
     tap_key(input::VK_LCONTROL);
     dev.push_mouse_button(1, true);
     player->flush_inputs();
-    EXPECT_GE(app::millisecs(), release_at);
+    EXPECT_GE(host::millisecs(), release_at);
     EXPECT_FALSE(input::joy_down(button));
     EXPECT_EQ(input::key_hits(input::VK_LCONTROL), 0);
     EXPECT_FALSE(input::mouse_down(1)) << "a held button reads up after the flush";
@@ -211,9 +211,9 @@ TEST_F(Player, FlushWaitsForJoystickButtonsZeroAndOne) {
 
 TEST_F(Player, FlushDoesNotWaitForOtherButtons) {
   dev.set_joy_button(2, true);
-  const uint32_t start = app::millisecs();
+  const uint32_t start = host::millisecs();
   player->flush_inputs();
-  EXPECT_EQ(app::millisecs(), start);
+  EXPECT_EQ(host::millisecs(), start);
 }
 
 }  // namespace

@@ -12,12 +12,12 @@
 #include "audio/sounds.h"
 #include "gameplay/player.h"
 #include "gameplay/turkey.h"
-#include "platform/app.h"
-#include "platform/audio.h"
+#include "platform/host/host.h"
+#include "platform/sound/sound.h"
 #include "platform/device.h"
-#include "platform/embedded_store.h"
-#include "platform/headless_device.h"
-#include "platform/input.h"
+#include "platform/files/files.h"
+#include "platform/headless/headless_device.h"
+#include "platform/input/input.h"
 #include "platform/render/render.h"
 #include "render/scene.h"
 #include "render/stereo_drawer.h"
@@ -32,12 +32,12 @@ struct Play {
 };
 
 // Every effect or loop started, with the volume it started at.
-struct SoundLog : audio::Observer {
+struct SoundLog : sound::Observer {
   std::vector<Play> plays;
-  void on_resume(const audio::Channel& ch, bool first_start) override {
+  void on_resume(const sound::Channel& ch, bool first_start) override {
     if (!first_start) return;
-    const audio::Sound* s = audio::channel_sound(ch);
-    plays.push_back({s ? audio::sound_name(*s) : std::string(), audio::get_volume(ch)});
+    const sound::Sound* s = sound::channel_sound(ch);
+    plays.push_back({s ? sound::sound_name(*s) : std::string(), sound::get_volume(ch)});
   }
   std::vector<std::string> names() const {
     std::vector<std::string> n;
@@ -64,12 +64,12 @@ class World : public ::testing::Test {
 
   void SetUp() override {
     dev.attach_joystick();
-    plat::use_device(&dev);
+    host::use_device(&dev);
     input::reset_all();
-    app::reset_state();
-    ASSERT_TRUE(app::open_display(gfx::SCREEN_W, gfx::SCREEN_H));
+    host::reset_state();
+    ASSERT_TRUE(host::open_display(gfx::SCREEN_W, gfx::SCREEN_H));
     dev.on_warp = [this](int x, int y) { warps.emplace_back(x, y); };
-    store::register_builtin_files();
+    files::register_builtin_files();
     gfx::reset_draw_state();
     gfx::set_mask_color(0, 0, 0);
     gfx::set_image_flags(gfx::IMG_MASKED | gfx::IMG_WRITABLE);
@@ -96,8 +96,8 @@ class World : public ::testing::Test {
     game_font = gfx::load_font("altamontenf.ttf", 22, true);
     gfx::set_font(game_font);
     load_sounds();
-    audio::set_observer(&sounds);
-    factory_channel = audio::idle_channel();
+    sound::set_observer(&sounds);
+    factory_channel = sound::idle_channel();
 
     game_state = STATE_TITLE;
     quit_requested = 0;
@@ -114,18 +114,18 @@ class World : public ::testing::Test {
   }
 
   void TearDown() override {
-    audio::set_observer(nullptr);
+    sound::set_observer(nullptr);
     dev.on_warp = nullptr;
     dev.on_present = nullptr;
   }
 
   // The effect sounds come from the data folder of the source tree.
   void load_sounds() {
-    throw_sound = audio::load_sound(source_path("data/throw.ogg"), false);
-    dropout_sound = audio::load_sound(source_path("data/dropout.ogg"), false);
-    stab_sound = audio::load_sound(source_path("data/stabed.ogg"), false);
-    trash_sound = audio::load_sound(source_path("data/trashed.ogg"), false);
-    gameover_sound = audio::load_sound(source_path("data/gover.ogg"), false);
+    throw_sound = sound::load_sound(source_path("data/throw.ogg"), false);
+    dropout_sound = sound::load_sound(source_path("data/dropout.ogg"), false);
+    stab_sound = sound::load_sound(source_path("data/stabed.ogg"), false);
+    trash_sound = sound::load_sound(source_path("data/trashed.ogg"), false);
+    gameover_sound = sound::load_sound(source_path("data/gover.ogg"), false);
   }
 
   // One screen pixel of the back buffer, 0x00RRGGBB.

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/files/data_root.h"
 
 namespace fs = std::filesystem;

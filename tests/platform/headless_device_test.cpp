@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "headless_fixture.h"
-#include "platform/audio.h"
+#include "platform/sound/sound.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ TEST_F(HeadlessDeviceTest, WaitingStopsAtTheTimeoutTheNextTimerOrAPendingEvent) 
   dev.schedule(130, [&] { dev.push_focus(false); });
   dev.wait_events(100);
   EXPECT_EQ(dev.millisecs(), 130u);
-  EXPECT_TRUE(app::suspended());
+  EXPECT_TRUE(host::suspended());
   dev.push_key('A', true);
   dev.wait_events(100);
   EXPECT_EQ(dev.millisecs(), 130u);
@@ -82,7 +82,7 @@ TEST_F(HeadlessDeviceTest, AudioIsMixedForTheTimeThatPassed) {
   dev.capture_audio = true;
   dev.audio_rate = 44100;
   dev.open_audio();
-  EXPECT_EQ(audio::output_rate(), 44100);
+  EXPECT_EQ(sound::output_rate(), 44100);
   for (int i = 0; i < 999; i++) dev.delay(1);   // 44.1 frames each: the fractions carry
   dev.delay(1001);
   EXPECT_EQ(dev.audio_out.size(), size_t(2 * 88200));

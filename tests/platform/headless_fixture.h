@@ -2,17 +2,17 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "platform/app.h"
-#include "platform/headless_device.h"
-#include "platform/input.h"
+#include "platform/host/host.h"
+#include "platform/headless/headless_device.h"
+#include "platform/input/input.h"
 
 class HeadlessTest : public ::testing::Test {
  protected:
   plat::HeadlessDevice dev;
   void SetUp() override {
-    plat::use_device(&dev);
+    host::use_device(&dev);
     input::reset_all();
-    app::reset_state();
+    host::reset_state();
   }
-  void TearDown() override { plat::use_device(nullptr); }
+  void TearDown() override { host::use_device(nullptr); }
 };

@@ -19,7 +19,7 @@ class Intro : public world::World {
     dev.on_present = [this] {
       float sx, sy;
       gfx::get_scale(sx, sy);
-      shown.push_back({gfx::get_alpha(), sx, app::millisecs()});
+      shown.push_back({gfx::get_alpha(), sx, host::millisecs()});
       if (after_frame) after_frame(int(shown.size()));
     };
   }
@@ -116,7 +116,7 @@ TEST_F(Intro, FreezesWhileSuspended) {
   after_frame = [&](int frame) {
     if (frame == 2) {
       dev.push_focus(false);
-      back_at = app::millisecs() + 3000;
+      back_at = host::millisecs() + 3000;
       dev.schedule(back_at, [this] { dev.push_focus(true); });
     }
     if (frame == 3) tap_key(input::VK_ESCAPE);

@@ -147,21 +147,21 @@ TEST_F(Menu, ChangingTheGlassesAppliesTheirColours) {
 }
 
 TEST_F(Menu, FactoryVolumeChangesTheRunningLoopInThePauseMenu) {
-  factory_channel = audio::cue_sound(audio::load_sound(world::source_path("data/factory.ogg"), true));
-  audio::set_volume(*factory_channel, 0.5f);
-  audio::resume(*factory_channel);
+  factory_channel = sound::cue_sound(sound::load_sound(world::source_path("data/factory.ogg"), true));
+  sound::set_volume(*factory_channel, 0.5f);
+  sound::resume(*factory_channel);
   game_state = STATE_PAUSED;
   click_row(4);
   EXPECT_EQ(factory_volume, 0.5f + 0.1f);
-  EXPECT_EQ(audio::get_volume(*factory_channel), 0.5f + 0.1f);
-  EXPECT_TRUE(audio::playing(*factory_channel));
+  EXPECT_EQ(sound::get_volume(*factory_channel), 0.5f + 0.1f);
+  EXPECT_TRUE(sound::playing(*factory_channel));
 
   // On the title menu the loop is silent and stays so; the choice is kept for the next game.
-  audio::stop(*factory_channel);
+  sound::stop(*factory_channel);
   game_state = STATE_TITLE;
   click_row(4);
   EXPECT_EQ(factory_volume, 0.5f + 0.1f + 0.1f);
-  EXPECT_FALSE(audio::playing(*factory_channel));
+  EXPECT_FALSE(sound::playing(*factory_channel));
 }
 
 TEST_F(Menu, FirstAndLastRowsOfTheTitleMenu) {
@@ -179,8 +179,8 @@ TEST_F(Menu, FirstAndLastRowsOfTheTitleMenu) {
 }
 
 TEST_F(Menu, FirstAndLastRowsOfThePauseMenu) {
-  factory_channel = audio::cue_sound(audio::load_sound(world::source_path("data/factory.ogg"), true));
-  audio::resume(*factory_channel);
+  factory_channel = sound::cue_sound(sound::load_sound(world::source_path("data/factory.ogg"), true));
+  sound::resume(*factory_channel);
   turkey_tag::drop_one();
   player->score = 16;
   game_state = STATE_PAUSED;
@@ -188,7 +188,7 @@ TEST_F(Menu, FirstAndLastRowsOfThePauseMenu) {
   EXPECT_EQ(game_state, STATE_PLAYING) << "resumed";
   EXPECT_EQ(turkey_list->size(), 1u);
   EXPECT_EQ(player->score, 16);
-  EXPECT_TRUE(audio::playing(*factory_channel));
+  EXPECT_TRUE(sound::playing(*factory_channel));
 
   game_state = STATE_PAUSED;
   warps.clear();
@@ -196,7 +196,7 @@ TEST_F(Menu, FirstAndLastRowsOfThePauseMenu) {
   EXPECT_EQ(game_state, STATE_TITLE);
   EXPECT_EQ(quit_requested, 0);
   EXPECT_EQ(warps, (std::vector<std::pair<int, int>>{{315, 245}}));
-  EXPECT_FALSE(audio::playing(*factory_channel));
+  EXPECT_FALSE(sound::playing(*factory_channel));
   EXPECT_EQ(turkey_list->size(), 1u) << "left until the next new game";
 }
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/app.h"
-#include "platform/input.h"
-#include "platform/sdl_device.h"
+#include "platform/host/host.h"
+#include "platform/input/input.h"
+#include "platform/sdl/sdl_device.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST(SdlDeviceFailure, NoDisplayIsOneClearLineAndFalse) {
   ScopedEnv driver("SDL_VIDEODRIVER", nullptr), x("DISPLAY", ":31999"), wl("WAYLAND_DISPLAY", nullptr),
       xdg("XDG_RUNTIME_DIR", nullptr);
   plat::SdlDevice dev;
-  plat::use_device(&dev);
+  host::use_device(&dev);
   dev.set_title("Gobblestamp");
   testing::internal::CaptureStderr();
   EXPECT_FALSE(dev.open_display(LW, LH));
@@ -103,9 +103,9 @@ class DummyDevice : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);   // lets the test attach joysticks first
-    plat::use_device(&dev);
+    host::use_device(&dev);
     input::reset_all();
-    app::reset_state();
+    host::reset_state();
     dev.set_title("Gobblestamp");
   }
   void open() {
@@ -278,20 +278,20 @@ TEST_F(DummyDevice, PointerMapsToLogicalPixelsAndWarpsAreReadAtOnce) {
 
 TEST_F(DummyDevice, FocusAndMinimisingSuspendAndForgetPresses) {
   open();
-  EXPECT_FALSE(app::suspended());
+  EXPECT_FALSE(host::suspended());
   key(SDL_SCANCODE_SPACE, true);
   window_event(SDL_WINDOWEVENT_FOCUS_LOST);
-  EXPECT_TRUE(app::suspended());
+  EXPECT_TRUE(host::suspended());
   EXPECT_EQ(input::key_hits(input::VK_SPACE), 0);
   window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
-  EXPECT_FALSE(app::suspended());
+  EXPECT_FALSE(host::suspended());
 
   window_event(SDL_WINDOWEVENT_MINIMIZED);
-  EXPECT_TRUE(app::suspended());
+  EXPECT_TRUE(host::suspended());
   window_event(SDL_WINDOWEVENT_FOCUS_GAINED);   // still minimised
-  EXPECT_TRUE(app::suspended());
+  EXPECT_TRUE(host::suspended());
   window_event(SDL_WINDOWEVENT_RESTORED);
-  EXPECT_FALSE(app::suspended());
+  EXPECT_FALSE(host::suspended());
   EXPECT_TRUE(dev.display().fullscreen());
   EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
@@ -302,7 +302,7 @@ TEST_F(DummyDevice, FocusAndMinimisingSuspendAndForgetPresses) {
 TEST_F(DummyDevice, AModifierHeldWhileTheFocusReturnsIsNoPress) {
   open();
   window_event(SDL_WINDOWEVENT_FOCUS_LOST);
-  EXPECT_TRUE(app::suspended());
+  EXPECT_TRUE(host::suspended());
   // What the system does on focus-in: the key is marked down and its key-down
   // queued behind the focus event.
   Uint8* state = const_cast<Uint8*>(SDL_GetKeyboardState(nullptr));
@@ -310,7 +310,7 @@ TEST_F(DummyDevice, AModifierHeldWhileTheFocusReturnsIsNoPress) {
   window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
   key(SDL_SCANCODE_LCTRL, true, KMOD_LCTRL);
   key(SDL_SCANCODE_SPACE, true);
-  EXPECT_FALSE(app::suspended());
+  EXPECT_FALSE(host::suspended());
   EXPECT_EQ(input::key_hits(input::VK_LCONTROL), 0);
   EXPECT_FALSE(input::key_down(input::VK_LCONTROL));
   EXPECT_EQ(input::key_hits(input::VK_SPACE), 1) << "other keys are untouched";
@@ -327,12 +327,12 @@ TEST_F(DummyDevice, QuitIsACloseRequestAndWaitingDeliversEvents) {
   q.type = SDL_QUIT;
   push(q);
   dev.wait_events(1000);   // returns with the event, not after the timeout
-  EXPECT_TRUE(app::close_requested());
-  EXPECT_FALSE(app::close_requested());
+  EXPECT_TRUE(host::close_requested());
+  EXPECT_FALSE(host::close_requested());
   // Being told to stop by the system (logout, kill) is a close request too,
   // so the best score is still saved.
   raise(SIGTERM);
-  EXPECT_TRUE(app::close_requested());
+  EXPECT_TRUE(host::close_requested());
 }
 
 TEST_F(DummyDevice, JoysticksAreThoseConnectedWhenTheDisplayOpened) {

@@ -3,7 +3,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/sdl_joystick.h"
+#include "platform/sdl/joystick.h"
 
 namespace {
 

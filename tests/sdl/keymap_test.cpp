@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "platform/sdl_keymap.h"
+#include "platform/sdl/keymap.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Placing the 640 x 480 picture in a window and mapping the pointer.
 #include <gtest/gtest.h>
 
-#include "platform/sdl_layout.h"
+#include "platform/sdl/layout.h"
 
 namespace {
 

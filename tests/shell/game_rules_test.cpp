@@ -19,8 +19,8 @@ TEST_F(GameRulesTest, AGameWithoutStabs) {
   ChannelLog log;
   start_new_game();
   EXPECT_EQ(game_state, STATE_PLAYING);
-  const audio::Channel* loop = factory_channel.get();
-  audio::set_observer(&log);
+  const sound::Channel* loop = factory_channel.get();
+  sound::set_observer(&log);
 
   std::vector<int> drops;
   int over_at = 0, level_at_59 = 0, level_at_60 = 0;
@@ -31,7 +31,7 @@ TEST_F(GameRulesTest, AGameWithoutStabs) {
     if (tick == 60) level_at_60 = player->level;
     if (game_state == STATE_GAME_OVER) over_at = tick;
   }
-  audio::set_observer(nullptr);
+  sound::set_observer(nullptr);
   EXPECT_EQ(drops, (std::vector<int>{1, 402, 803, 1204, 1605, 2006, 2407, 2808, 3209}));
   EXPECT_EQ(level_at_59, 60);
   EXPECT_EQ(level_at_60, 59);
@@ -68,17 +68,17 @@ TEST_F(GameRulesTest, AStabAndTheTimeUpFrameStillReleaseInTheirOwnTick) {
   EXPECT_EQ(drop_counter, 0);
 
   ChannelLog log;
-  audio::set_observer(&log);
+  sound::set_observer(&log);
   player->level = 1;
   player->lives = 1;
   drop_counter = drop_interval;
   playing_tick();
-  audio::set_observer(nullptr);
+  sound::set_observer(nullptr);
   EXPECT_EQ(game_state, STATE_GAME_OVER);
   EXPECT_EQ(turkey_list->size(), 3u);
   std::vector<std::string> started;
   for (const ChannelLog::Op& op : log.ops)
-    if (op.what == "start") started.push_back(audio::sound_name(*audio::channel_sound(*op.ch)));
+    if (op.what == "start") started.push_back(sound::sound_name(*sound::channel_sound(*op.ch)));
   EXPECT_EQ(started, (std::vector<std::string>{"gover.ogg", "dropout.ogg"}));
 }
 
@@ -86,7 +86,7 @@ TEST_F(GameRulesTest, NewGameRestartsTheRound) {
   turkey_tag::drop_one();
   player->score = 40;
   player->level = 3;
-  const audio::Channel* old_loop = factory_channel.get();
+  const sound::Channel* old_loop = factory_channel.get();
   start_new_game();
   EXPECT_EQ(game_state, STATE_PLAYING);
   EXPECT_TRUE(turkey_list->empty());

@@ -57,13 +57,13 @@ TEST_F(GlobalKeysTest, StateTable) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << " esc " << c.escape << " space " << c.space
                                     << " joy2 " << c.joy2 << " close " << c.close);
     input::reset_all();
-    app::reset_state();
+    host::reset_state();
     quit_requested = 0;
     game_state = c.state;
     warps.clear();
     ChannelLog log;
-    audio::set_observer(&log);
-    factory_channel = audio::idle_channel();
+    sound::set_observer(&log);
+    factory_channel = sound::idle_channel();
 
     dev.push_mouse_button(1, true);
     dev.push_mouse_button(1, false);
@@ -86,7 +86,7 @@ TEST_F(GlobalKeysTest, StateTable) {
     dev.push_key(input::VK_ESCAPE, false);
     dev.push_key(input::VK_SPACE, false);
     dev.set_joy_button(2, false);
-    audio::set_observer(nullptr);
+    sound::set_observer(nullptr);
   }
 }
 
@@ -95,7 +95,7 @@ TEST_F(GlobalKeysTest, PauseGrabsThePresentedFrameMasked) {
   gfx::set_blend(gfx::BLEND_SOLID);
   gfx::set_color(200, 10, 10);
   gfx::draw_rect(0, 0, 320, 480);
-  app::present(false);
+  host::present(false);
   game_state = STATE_PLAYING;
   pause_game();
   EXPECT_EQ(game_state, STATE_PAUSED);
@@ -112,37 +112,37 @@ TEST_F(GlobalKeysTest, SuspensionWaitsWithoutFramesAndForgetsInput) {
   install_sounds();
   for (const Case c : {Case{false}, Case{true}}) {
     SCOPED_TRACE(c.loop_playing ? "loop playing" : "loop idle");
-    factory_channel = audio::idle_channel();
+    factory_channel = sound::idle_channel();
     if (c.loop_playing) start_factory_loop();
-    ASSERT_EQ(audio::playing(*factory_channel), c.loop_playing);
+    ASSERT_EQ(sound::playing(*factory_channel), c.loop_playing);
     ChannelLog log;
-    audio::set_observer(&log);
+    sound::set_observer(&log);
 
     dev.push_key(input::VK_SPACE, true);
     dev.push_focus(false);
-    const uint32_t t0 = app::millisecs();
+    const uint32_t t0 = host::millisecs();
     const uint64_t presents = dev.presents();
     dev.schedule(t0 + 300, [this] { dev.push_focus(true); });
 
     check_suspend();
 
-    EXPECT_GE(app::millisecs(), t0 + 300);
-    EXPECT_LE(app::millisecs(), t0 + 300 + 20);   // woke soon after, without spinning the clock away
+    EXPECT_GE(host::millisecs(), t0 + 300);
+    EXPECT_LE(host::millisecs(), t0 + 300 + 20);   // woke soon after, without spinning the clock away
     EXPECT_EQ(dev.presents(), presents);
     EXPECT_EQ(input::key_hits(input::VK_SPACE), 0);
     EXPECT_EQ(log.on(factory_channel.get()),
               c.loop_playing ? (std::vector<std::string>{"pause", "resume"}) : std::vector<std::string>{});
-    EXPECT_EQ(audio::playing(*factory_channel), c.loop_playing);
-    audio::set_observer(nullptr);
-    if (c.loop_playing) audio::stop(*factory_channel);
+    EXPECT_EQ(sound::playing(*factory_channel), c.loop_playing);
+    sound::set_observer(nullptr);
+    if (c.loop_playing) sound::stop(*factory_channel);
     dev.push_key(input::VK_SPACE, false);
   }
 }
 
 TEST_F(GlobalKeysTest, ActiveApplicationDoesNotWait) {
-  const uint32_t t0 = app::millisecs();
+  const uint32_t t0 = host::millisecs();
   check_suspend();
-  EXPECT_EQ(app::millisecs(), t0);
+  EXPECT_EQ(host::millisecs(), t0);
 }
 
 }  // namespace

@@ -19,13 +19,12 @@
 #include "audio/sounds.h"
 #include "gameplay/player.h"
 #include "gameplay/turkey.h"
-#include "platform/app.h"
-#include "platform/audio.h"
+#include "platform/host/host.h"
+#include "platform/sound/sound.h"
 #include "platform/device.h"
-#include "platform/embedded_store.h"
-#include "platform/files.h"
-#include "platform/headless_device.h"
-#include "platform/input.h"
+#include "platform/files/files.h"
+#include "platform/headless/headless_device.h"
+#include "platform/input/input.h"
 #include "platform/render/render.h"
 #include "render/scene.h"
 #include "render/stereo_drawer.h"
@@ -54,7 +53,7 @@ inline std::vector<WrittenFile>& written_files() {
   return w;
 }
 inline void record_write(const std::string& path, const std::vector<uint8_t>& bytes) {
-  written_files().push_back({path, bytes, app::millisecs()});
+  written_files().push_back({path, bytes, host::millisecs()});
 }
 
 inline uint32_t rgb(int r, int g, int b) { return uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
@@ -73,9 +72,9 @@ class GameTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     fs::current_path(dir_);
-    plat::use_device(&dev);
+    host::use_device(&dev);
     input::reset_all();
-    app::reset_state();
+    host::reset_state();
     gfx::reset_draw_state();
     gfx::clear();
     reset_game_globals();
@@ -88,7 +87,7 @@ class GameTest : public ::testing::Test {
   void TearDown() override {
     frame_presented_hook = nullptr;
     files::set_write_observer(nullptr);
-    audio::set_observer(nullptr);
+    sound::set_observer(nullptr);
     reset_game_globals();
     fs::current_path(old_cwd_);
     std::error_code ec;
@@ -97,7 +96,7 @@ class GameTest : public ::testing::Test {
 
   // The objects start-up makes before loading, with the image defaults it sets.
   void make_world() {
-    store::register_builtin_files();
+    files::register_builtin_files();
     create_long_lived_objects();
   }
 
@@ -125,19 +124,19 @@ class GameTest : public ::testing::Test {
 };
 
 // What the game did to channels, in order.
-struct ChannelLog : audio::Observer {
+struct ChannelLog : sound::Observer {
   struct Op {
     std::string what;
-    const audio::Channel* ch;
+    const sound::Channel* ch;
     float volume;
   };
   std::vector<Op> ops;
-  void on_resume(const audio::Channel& c, bool first) override { ops.push_back({first ? "start" : "resume", &c, 0}); }
-  void on_pause(const audio::Channel& c) override { ops.push_back({"pause", &c, 0}); }
-  void on_stop(const audio::Channel& c) override { ops.push_back({"stop", &c, 0}); }
-  void on_volume(const audio::Channel& c, float v) override { ops.push_back({"volume", &c, v}); }
+  void on_resume(const sound::Channel& c, bool first) override { ops.push_back({first ? "start" : "resume", &c, 0}); }
+  void on_pause(const sound::Channel& c) override { ops.push_back({"pause", &c, 0}); }
+  void on_stop(const sound::Channel& c) override { ops.push_back({"stop", &c, 0}); }
+  void on_volume(const sound::Channel& c, float v) override { ops.push_back({"volume", &c, v}); }
   // The operations on one channel, as "start", "volume 0.5", ...
-  std::vector<std::string> on(const audio::Channel* c) const {
+  std::vector<std::string> on(const sound::Channel* c) const {
     std::vector<std::string> out;
     for (const Op& op : ops)
       if (op.ch == c) out.push_back(op.what == "volume" ? "volume " + std::to_string(op.volume) : op.what);

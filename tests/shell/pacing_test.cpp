@@ -13,7 +13,7 @@ class PacingTest : public GameTest {
     frame_presented_hook = nullptr;
   }
   void record_presents() {
-    dev.on_present = [this] { present_times.push_back(app::millisecs()); };
+    dev.on_present = [this] { present_times.push_back(host::millisecs()); };
   }
 };
 
@@ -33,9 +33,9 @@ TEST_F(PacingTest, ModeChoice) {
     SCOPED_TRACE(testing::Message() << "vsync display " << c.vsync_display << " software " << c.software);
     dev.vsync_display = c.vsync_display;
     dev.software_display = c.software;
-    const uint32_t t0 = app::millisecs();
+    const uint32_t t0 = host::millisecs();
     choose_pacing();
-    const uint32_t took = app::millisecs() - t0;
+    const uint32_t took = host::millisecs() - t0;
     EXPECT_EQ(pacing_mode, c.want_mode);
     EXPECT_GE(took, c.min_ms);
     EXPECT_LE(took, c.max_ms);
@@ -47,7 +47,7 @@ TEST_F(PacingTest, TimerSixtyEarlyFramesTakeOneSecond) {
   dev.vsync_display = false;
   choose_pacing();
   ASSERT_EQ(pacing_mode, PACING_TIMER);
-  const uint32_t start = app::millisecs();
+  const uint32_t start = host::millisecs();
   record_presents();
   for (int i = 0; i < 120; ++i) present_frame();
   ASSERT_EQ(present_times.size(), 120u);

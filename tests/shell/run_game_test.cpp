@@ -30,7 +30,7 @@ class RunGameTest : public GameTest {
     self() = this;
     frame_presented_hook = [] {
       RunGameTest* t = self();
-      t->frames.push_back({frames_presented, game_state, player ? player->lives : 0, app::millisecs()});
+      t->frames.push_back({frames_presented, game_state, player ? player->lives : 0, host::millisecs()});
       auto it = t->script_.find(frames_presented);
       if (it != t->script_.end()) it->second();
       if (frames_presented > 5000) t->dev.push_close();   // never run away
@@ -86,7 +86,7 @@ TEST_F(RunGameTest, StartUpOrderAndResources) {
     seen.mode = glasses_mode;
     seen.best = player->best_sc;
     seen.drawer_colours = stereo_drawer->leye_b == 140 && stereo_drawer->reye_r == 140;
-    seen.idle_channel = factory_channel && !audio::playing(*factory_channel);
+    seen.idle_channel = factory_channel && !sound::playing(*factory_channel);
     seen.pointer_hidden = !dev.pointer_visible;
     for (uint32_t p : dev.last_frame())
       for (int c = 0; c < 3; ++c) seen.darkest[c] = std::min(seen.darkest[c], (p >> (16 - 8 * c)) & 0xFF);
@@ -240,7 +240,7 @@ TEST_F(RunGameTest, ExitWaitsHalfASecondOnlyWhenTheLoopPlays) {
     SCOPED_TRACE(c.name);
     reset_game_globals();
     input::reset_all();
-    app::reset_state();
+    host::reset_state();
     frames.clear();
     written_files().clear();
     std::map<uint64_t, std::function<void()>> at;
@@ -251,7 +251,7 @@ TEST_F(RunGameTest, ExitWaitsHalfASecondOnlyWhenTheLoopPlays) {
     EXPECT_EQ(run(at), 0);
     ASSERT_EQ(written_names(), BOTH_FILES);
     EXPECT_EQ(written_files()[0].at_ms - frame(5).at_ms, c.want_wait);
-    EXPECT_FALSE(audio::playing(*factory_channel));
+    EXPECT_FALSE(sound::playing(*factory_channel));
   }
 }
 
@@ -261,7 +261,7 @@ TEST_F(RunGameTest, SuspensionFreezesPlayAndDelaysAClose) {
   at[2] = [] { start_new_game(); };
   at[4] = [this] {
     dev.push_focus(false);
-    const uint32_t now = app::millisecs();
+    const uint32_t now = host::millisecs();
     dev.schedule(now + 1000, [this] { dev.push_close(); });
     dev.schedule(now + 2000, [this] { dev.push_focus(true); });
   };

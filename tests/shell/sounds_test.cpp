@@ -10,13 +10,13 @@ class SoundsTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     make_world();
-    audio::set_observer(&log);
+    sound::set_observer(&log);
   }
 };
 
 TEST_F(SoundsTest, EveryEffectGetsANewChannelAtTheEffectsVolume) {
   install_sounds();
-  throw_sound = audio::load_sound("data\\throw.ogg", false);
+  throw_sound = sound::load_sound("data\\throw.ogg", false);
   for (float volume : {1.0f, 0.3f, 0.0f}) {
     SCOPED_TRACE(volume);
     sound_volume = volume;
@@ -42,27 +42,27 @@ TEST_F(SoundsTest, AMissingSoundPlaysNothingAndHarmsNothing) {
   factory_volume = 0.5f;
   start_factory_loop();   // no data\factory.ogg here
   ASSERT_TRUE(factory_channel);
-  EXPECT_FALSE(audio::playing(*factory_channel));
-  audio::stop(*factory_channel);
+  EXPECT_FALSE(sound::playing(*factory_channel));
+  sound::stop(*factory_channel);
 }
 
 TEST_F(SoundsTest, FactoryLoopStartsAfreshOnANewChannel) {
   install_sounds();
   factory_volume = 0.7f;
   start_factory_loop();
-  const audio::ChannelRef first = factory_channel;
-  audio::stop(*first);   // as every way out of play does
+  const sound::ChannelRef first = factory_channel;
+  sound::stop(*first);   // as every way out of play does
   start_factory_loop();
-  const audio::ChannelRef second = factory_channel;
+  const sound::ChannelRef second = factory_channel;
   EXPECT_NE(first, second);
   const std::vector<std::string> want = {"volume " + std::to_string(0.7f), "start"};
   EXPECT_EQ(log.on(first.get()), (std::vector<std::string>{"volume " + std::to_string(0.7f), "start", "stop"}));
   EXPECT_EQ(log.on(second.get()), want);
-  EXPECT_TRUE(audio::playing(*second));
-  ASSERT_TRUE(audio::channel_sound(*first) && audio::channel_sound(*second));
-  EXPECT_NE(audio::channel_sound(*first), audio::channel_sound(*second));   // loaded again
-  EXPECT_EQ(audio::sound_name(*audio::channel_sound(*second)), "factory.ogg");
-  audio::stop(*second);
+  EXPECT_TRUE(sound::playing(*second));
+  ASSERT_TRUE(sound::channel_sound(*first) && sound::channel_sound(*second));
+  EXPECT_NE(sound::channel_sound(*first), sound::channel_sound(*second));   // loaded again
+  EXPECT_EQ(sound::sound_name(*sound::channel_sound(*second)), "factory.ogg");
+  sound::stop(*second);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_device.h"
+#include "platform/headless/headless_device.h"
 
 namespace headless {
 

@@ -11,8 +11,9 @@
 
 #include "audio/sounds.h"
 #include "outputs.h"
-#include "platform/audio.h"
-#include "platform/files.h"
+#include "platform/sound/sound.h"
+#include "platform/files/files.h"
+#include "platform/host/host.h"
 #include "shell/game.h"
 
 namespace headless {
@@ -104,22 +105,22 @@ void on_frame() {
 }
 
 // Sounds that start and what the game does to the factory loop's channel.
-struct SoundTrace : audio::Observer {
-  static bool is_factory(const audio::Channel& ch) { return factory_channel && &ch == factory_channel.get(); }
-  void on_resume(const audio::Channel& ch, bool first_start) override {
-    const audio::Sound* s = audio::channel_sound(ch);
+struct SoundTrace : sound::Observer {
+  static bool is_factory(const sound::Channel& ch) { return factory_channel && &ch == factory_channel.get(); }
+  void on_resume(const sound::Channel& ch, bool first_start) override {
+    const sound::Sound* s = sound::channel_sound(ch);
     if (first_start && s)
-      trace.line("sound " + audio::sound_name(*s) + " " + float_text(audio::get_volume(ch)));
+      trace.line("sound " + sound::sound_name(*s) + " " + float_text(sound::get_volume(ch)));
     else if (is_factory(ch))
       trace.line("factory resume");
   }
-  void on_pause(const audio::Channel& ch) override {
+  void on_pause(const sound::Channel& ch) override {
     if (is_factory(ch)) trace.line("factory pause");
   }
-  void on_stop(const audio::Channel& ch) override {
+  void on_stop(const sound::Channel& ch) override {
     if (is_factory(ch)) trace.line("factory stop");
   }
-  void on_volume(const audio::Channel& ch, float v) override {
+  void on_volume(const sound::Channel& ch, float v) override {
     if (is_factory(ch)) trace.line("factory volume " + float_text(v));
   }
 };
@@ -172,8 +173,8 @@ int run() {
   dev.vsync_display = script.vsync;
   if (script.joystick) dev.attach_joystick();
   dev.on_warp = [](int x, int y) { trace.line("pointer " + std::to_string(x) + " " + std::to_string(y)); };
-  plat::use_device(&dev);
-  audio::set_observer(&sound_trace);
+  host::use_device(&dev);
+  sound::set_observer(&sound_trace);
   files::set_write_observer(on_save);
   frame_presented_hook = on_frame;
 

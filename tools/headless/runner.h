@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_device.h"
+#include "platform/headless/headless_device.h"
 #include "script.h"
 
 namespace headless {

@@ -9,7 +9,7 @@
 #include "gameplay/player.h"
 #include "gameplay/turkey.h"
 #include "outputs.h"
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "render/scene.h"
 #include "render/stereo_drawer.h"
 #include "screens/screens.h"
@@ -108,7 +108,7 @@ std::string state_json(plat::HeadlessDevice& dev) {
   j.field("sound_volume", sound_volume);
   j.field("factory_volume_step", factory_volume_step);
   j.field("factory_volume", factory_volume);
-  j.field("factory_playing", factory_channel ? audio::playing(*factory_channel) : false);
+  j.field("factory_playing", factory_channel ? sound::playing(*factory_channel) : false);
   j.field("drop_counter", drop_counter);
   j.field("drop_interval", drop_interval);
   j.field("game_over_delay", game_over_delay);

@@ -1,5 +1,5 @@
 // Loading images by name from the files compiled into the program.
-#include "platform/embedded_store.h"
+#include "platform/files/files.h"
 #include "platform/render/render.h"
 
 namespace gfx {
@@ -7,7 +7,7 @@ namespace gfx {
 ImageRef load_image(const std::string& embedded_name) {
   const uint8_t* data = nullptr;
   size_t size = 0;
-  if (!store::find(embedded_name, data, size)) return nullptr;
+  if (!files::find_embedded(embedded_name, data, size)) return nullptr;
   return load_image_png(data, size);
 }
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl_layout.h"
+#include "platform/sdl/layout.h"
 
 namespace plat {
 

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "platform/sound/soft_limiter.h"
-#include "platform/sound_data.h"
+#include "platform/sound/sound_data.h"
 
-namespace audio {
+namespace sound {
 
 enum class State : uint8_t { CUED, PLAYING, PAUSED, STOPPED, ENDED };
 
@@ -292,4 +292,4 @@ void mix(int16_t* out, int frames) {
   }
 }
 
-}  // namespace audio
+}  // namespace sound

@@ -1,9 +1,22 @@
-// The application's state as the system reports it, and the clock.
+// The host: the application shell the game runs in. It owns the current
+// device, the display and audio opening, whether the application is suspended
+// (not the active one), close requests, and the clock. It passes the device's
+// events on to the input module; it knows nothing of how a device works, and
+// devices know nothing of it.
 #pragma once
 #include <cstdint>
 #include <string>
 
-namespace app {
+namespace plat {
+class Device;
+}
+
+namespace host {
+
+// The device the platform layer runs on (the SDL desktop device, or the
+// headless one for tests and tools); null to drop it.
+void use_device(plat::Device* d);
+plat::Device& device();
 
 // Display. open_display creates the full-screen 640 x 480 picture; false when no
 // display could be opened (a clear line has been printed to stderr then).
@@ -32,4 +45,4 @@ void on_focus(bool active);
 void on_close();
 void reset_state();
 
-}  // namespace app
+}  // namespace host

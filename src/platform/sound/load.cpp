@@ -1,5 +1,6 @@
-// Turns the bytes of an Ogg Vorbis file into a whole decoded sound, or refuses
-// it. Anything a user may have put in the data folder arrives here, so every
+// Loads sounds: a data file is read whole (only a regular file, found by the
+// game's path rules) and its Ogg Vorbis bytes decoded into a whole sound, or
+// refused. Anything a user may have put in the data folder arrives here, so every
 // doubt means "no sound": a stream cut short, bytes that are not Vorbis, a
 // decoding error, more than two channels, an odd rate, or a length over ten
 // minutes (checked before decoding and again while decoding, since the length
@@ -10,9 +11,10 @@
 
 #include <vorbis/vorbisfile.h>
 
-#include "platform/sound_data.h"
+#include "platform/files/files.h"
+#include "platform/sound/sound_data.h"
 
-namespace audio {
+namespace sound {
 namespace {
 
 // --- the whole file must be there ---
@@ -209,4 +211,13 @@ int sound_channel_count(const Sound& s) { return s.channels; }
 int64_t sound_frames(const Sound& s) { return s.frames; }
 bool sound_loops(const Sound& s) { return s.loop; }
 
-}  // namespace audio
+// Ten minutes of Vorbis at any sane bit rate fits well within this.
+constexpr size_t MAX_SOUND_FILE_BYTES = size_t(64) << 20;
+
+SoundRef load_sound(const std::string& path, bool loop) {
+  std::vector<uint8_t> bytes;
+  if (!files::read_all(path, bytes, MAX_SOUND_FILE_BYTES) || bytes.empty()) return nullptr;
+  return load_sound_from_memory(bytes.data(), bytes.size(), path, loop);
+}
+
+}  // namespace sound

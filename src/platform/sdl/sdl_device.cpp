@@ -1,11 +1,11 @@
 // SdlDevice: the Device interface over the SDL parts.
-#include "platform/sdl_device.h"
+#include "platform/sdl/sdl_device.h"
 
 #include <SDL2/SDL.h>
 
 #include <cstdio>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 namespace plat {
 

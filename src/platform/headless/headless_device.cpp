@@ -1,14 +1,14 @@
 // The headless device: no window, no sound card, no real time. The virtual
 // clock moves only by delay, presentation and waiting for events; the virtual
 // display refreshes at 60 Hz (refresh k at floor(k * 1000 / 60) ms).
-#include "platform/headless_device.h"
+#include "platform/headless/headless_device.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/app.h"
-#include "platform/audio.h"
-#include "platform/input.h"
+#include "platform/host/host.h"
+#include "platform/sound/sound.h"
+#include "platform/input/input.h"
 #include "platform/render/render.h"
 
 namespace plat {
@@ -73,8 +73,8 @@ void HeadlessDevice::poll_events() {
       case EV_KEY: input::on_key(e.a, e.b != 0, false); break;
       case EV_BUTTON: input::on_mouse_button(e.a, e.b != 0); break;
       case EV_MOVE: input::on_mouse_move(e.a, e.b); break;
-      case EV_CLOSE: app::on_close(); break;
-      case EV_FOCUS: app::on_focus(e.a != 0); break;
+      case EV_CLOSE: host::on_close(); break;
+      case EV_FOCUS: host::on_focus(e.a != 0); break;
     }
   }
 }
@@ -105,7 +105,7 @@ JoySample HeadlessDevice::joystick_sample(int port) {
 }
 
 void HeadlessDevice::open_audio() {
-  audio::set_output_rate(audio_rate);
+  sound::set_output_rate(audio_rate);
   audio_open_ = true;
   audio_frac_ = 0;
 }
@@ -166,11 +166,11 @@ void HeadlessDevice::advance(uint32_t ms) {
       audio_frac_ = due - double(frames) * 1000;
       // In pieces: a long lag or wait must not need its whole sound at once
       // (the mix does not depend on how it is cut).
-      int16_t buf[4096 * audio::MIX_CHANNELS];
+      int16_t buf[4096 * sound::MIX_CHANNELS];
       while (frames > 0) {
         const int n = int(std::min<uint64_t>(frames, 4096));
-        audio::mix(buf, n);
-        if (capture_audio) audio_out.insert(audio_out.end(), buf, buf + n * audio::MIX_CHANNELS);
+        sound::mix(buf, n);
+        if (capture_audio) audio_out.insert(audio_out.end(), buf, buf + n * sound::MIX_CHANNELS);
         frames -= uint64_t(n);
       }
     }

@@ -1,11 +1,12 @@
 // Keyboard and mouse state kept from the device's events, and the joystick
 // read by sampling. Counts are up-to-down transitions, returned and cleared by
 // the hit queries; discarding leaves a still-held key up until pressed again.
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 #include <climits>
 
 #include "platform/device.h"
+#include "platform/host/host.h"
 
 namespace input {
 namespace {
@@ -40,13 +41,13 @@ JoyPort ports[MAX_PORTS];
 
 bool valid_key(int vk) { return vk >= 0 && vk < KEY_COUNT; }
 bool valid_button(int b) { return b >= 1 && b <= MOUSE_BUTTONS; }
-void poll() { plat::device().poll_events(); }
+void poll() { host::device().poll_events(); }
 
 // Takes a fresh sample and counts the buttons that went down since the last
 // one. Null when the port has no joystick.
 const plat::JoySample* sample(int port, plat::JoySample& out) {
-  if (port < 0 || port >= MAX_PORTS || port >= plat::device().joystick_count()) return nullptr;
-  out = plat::device().joystick_sample(port);
+  if (port < 0 || port >= MAX_PORTS || port >= host::device().joystick_count()) return nullptr;
+  out = host::device().joystick_sample(port);
   JoyPort& p = ports[port];
   uint32_t went_down = out.buttons & ~p.last_buttons;
   for (int b = 0; b < JOY_BUTTONS; b++)
@@ -112,7 +113,7 @@ void move_mouse(int x, int y) {
   poll();
   pointer_x = bounded(x);
   pointer_y = bounded(y);
-  plat::device().warp_pointer(pointer_x, pointer_y);
+  host::device().warp_pointer(pointer_x, pointer_y);
 }
 
 void flush_mouse() {
@@ -148,7 +149,7 @@ float joy_y(int port) {
   return sample(port, s) ? s.y : 0.0f;
 }
 
-int joystick_count() { return plat::device().joystick_count(); }
+int joystick_count() { return host::device().joystick_count(); }
 
 // Auto-repeat is not a press; a key-up after a discard finds the key already up.
 void on_key(int vk, bool down, bool repeat) {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/sdl_layout.h"
+#include "platform/sdl/layout.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

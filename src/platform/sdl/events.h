@@ -11,7 +11,7 @@ namespace plat {
 
 class SdlDisplay;
 
-// Active means focused and not minimised; app::on_focus hears each change.
+// Active means focused and not minimised; host::on_focus hears each change.
 // On gaining focus some systems send a fresh key-down for a modifier that was
 // already held (Control after a Ctrl+Alt+arrow desktop switch): such keys are
 // remembered then and read as up until released and pressed again.

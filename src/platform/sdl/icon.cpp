@@ -1,5 +1,5 @@
 // Paints the icon from a few filled shapes, back to front.
-#include "platform/sdl_icon.h"
+#include "platform/sdl/icon.h"
 
 #include <cmath>
 

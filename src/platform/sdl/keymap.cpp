@@ -1,5 +1,5 @@
 // The scancode -> virtual-key table, built once at compile time.
-#include "platform/sdl_keymap.h"
+#include "platform/sdl/keymap.h"
 
 #include <SDL2/SDL_scancode.h>
 

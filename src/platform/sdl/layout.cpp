@@ -1,6 +1,6 @@
 // Picture placement and pointer mapping; integer arithmetic throughout so the
 // results are exact at every window size.
-#include "platform/sdl_layout.h"
+#include "platform/sdl/layout.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // Window, renderer, scaling and presentation.
-#include "platform/sdl_display.h"
+#include "platform/sdl/display.h"
 
 #include <SDL2/SDL.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/sdl_icon.h"
-#include "platform/sdl_quiet_stderr.h"
+#include "platform/sdl/icon.h"
+#include "platform/sdl/quiet_stderr.h"
 
 namespace plat {
 namespace {

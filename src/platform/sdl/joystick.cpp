@@ -1,9 +1,9 @@
 // Sampling of game controllers (by position) and raw joysticks.
-#include "platform/sdl_joystick.h"
+#include "platform/sdl/joystick.h"
 
 #include <SDL2/SDL.h>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 namespace plat {
 

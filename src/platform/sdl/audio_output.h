@@ -1,5 +1,5 @@
 // The sound card: 44100 Hz, signed 16-bit stereo, pulled in buffers of at
-// most 512 frames (about 11.6 ms) by SDL's audio thread from audio::mix, so a
+// most 512 frames (about 11.6 ms) by SDL's audio thread from sound::mix, so a
 // sound cued now is heard in the next buffer. Without a usable device the
 // game runs silently.
 #pragma once

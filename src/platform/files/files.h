@@ -1,13 +1,16 @@
-// Data files. Paths are relative to the working directory, use the backslash as
+// Data files, and the files compiled into the program. Paths are relative to the working directory, use the backslash as
 // separator and are matched without regard to case, so "Data\x" and "data\x"
 // reach the one folder "data". Only regular files are ever opened for reading.
 // Writing goes to a temporary file beside the target, renamed over it on close,
-// so an existing file is never lost half-written.
+// so an existing file is never lost half-written. This module knows nothing of
+// what the files mean, nor of any device.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/files/data_root.h"   // where the data folder leads
 
 namespace files {
 
@@ -35,5 +38,11 @@ bool read_all(const std::string& path, std::vector<uint8_t>& out, size_t max_byt
 // Observer for tools: told when a written file has been committed.
 using WriteObserver = void (*)(const std::string& path, const std::vector<uint8_t>& bytes);
 void set_write_observer(WriteObserver obs);
+
+// Files compiled into the program, found by name (exact match, then any case).
+void register_embedded(const std::string& name, const uint8_t* data, size_t size);
+bool find_embedded(const std::string& name, const uint8_t*& data, size_t& size);
+// Registers the program's own assets (generated at build time).
+void register_builtin_files();
 
 }  // namespace files

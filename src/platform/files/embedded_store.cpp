@@ -1,11 +1,11 @@
 // Files compiled into the program, looked up by name: the exact name first,
 // then any name that differs only in case.
-#include "platform/embedded_store.h"
+#include "platform/files/files.h"
 
 #include <map>
 #include <strings.h>
 
-namespace store {
+namespace files {
 namespace {
 struct Entry {
   const uint8_t* data;
@@ -17,11 +17,11 @@ std::map<std::string, Entry>& entries() {
 }
 }  // namespace
 
-void register_file(const std::string& name, const uint8_t* data, size_t size) {
+void register_embedded(const std::string& name, const uint8_t* data, size_t size) {
   entries()[name] = Entry{data, size};
 }
 
-bool find(const std::string& name, const uint8_t*& data, size_t& size) {
+bool find_embedded(const std::string& name, const uint8_t*& data, size_t& size) {
   auto& m = entries();
   auto it = m.find(name);
   if (it == m.end()) {
@@ -35,4 +35,4 @@ bool find(const std::string& name, const uint8_t*& data, size_t& size) {
   return true;
 }
 
-}  // namespace store
+}  // namespace files

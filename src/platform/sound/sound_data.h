@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
+#include "platform/sound/sound.h"
 
-namespace audio {
+namespace sound {
 
 struct Sound {
   std::string name;              // file name part, e.g. "throw.ogg"
@@ -29,4 +29,4 @@ constexpr int64_t MAX_SOUND_SECONDS = 600;
 SoundRef make_sound(const std::string& name, int rate, int channels,
                     std::vector<int16_t> samples, bool loop);
 
-}  // namespace audio
+}  // namespace sound

@@ -1,5 +1,6 @@
-// The audio model: sounds decoded whole from Ogg Vorbis files, played on
-// channels mixed in the device's audio callback. A channel starts paused at the
+// The sound module: sounds decoded whole from Ogg Vorbis files, played on
+// channels mixed in the device's audio callback (or by the clock where no sound
+// card pulls the mix). It knows nothing of devices, input or the game's sounds. A channel starts paused at the
 // start of its sound; volume takes effect at once; a channel nobody refers to
 // plays on to its end. Every operation is valid on an idle channel and on a
 // channel of a sound that failed to load (null sound): they are silent.
@@ -9,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace audio {
+namespace sound {
 
 struct Sound;
 struct Channel;
@@ -60,4 +61,4 @@ struct Observer {
 void set_observer(Observer* obs);
 const Sound* channel_sound(const Channel& ch);   // null for an idle channel
 
-}  // namespace audio
+}  // namespace sound

@@ -1,4 +1,5 @@
-// The input model: keys by Windows virtual-key code (modifiers by side), mouse
+// The input module: the input model fed by the device's events, the same for
+// every device. It knows nothing of how a device gets its events. Keys by Windows virtual-key code (modifiers by side), mouse
 // buttons 1..3, the pointer in logical 640 x 480 pixels, and joystick port 0.
 // Every query first processes the system's pending events. Press counts are
 // up-to-down transitions since the last query of that key; the query returns

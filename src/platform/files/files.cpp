@@ -3,7 +3,7 @@
 // name, in byte order, equal apart from case). Reading opens only regular
 // files and never blocks; writing goes to a temporary file beside the target
 // that replaces it atomically once it is complete and on disk.
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform/files/data_root.h"
 
 #include <dirent.h>

@@ -1,15 +1,16 @@
 // The desktop device the game runs on: SDL2 for window, input, joysticks,
-// sound and time. Each job lives in its own file (sdl_display, sdl_events,
-// sdl_keymap, sdl_joystick, sdl_audio); this class only joins them up.
+// sound and time. Each job lives in its own file of this folder (display,
+// events, keymap, joystick, audio_output, layout, icon); this class only joins
+// them up.
 #pragma once
 #include <string>
 
 #include "platform/device.h"
-#include "platform/sdl_audio.h"
-#include "platform/sdl_display.h"
-#include "platform/sdl_events.h"
-#include "platform/sdl_joystick.h"
-#include "platform/silent_output.h"
+#include "platform/sdl/audio_output.h"
+#include "platform/sdl/display.h"
+#include "platform/sdl/events.h"
+#include "platform/sdl/joystick.h"
+#include "platform/sound/silent_output.h"
 
 namespace plat {
 

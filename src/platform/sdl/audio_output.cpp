@@ -1,16 +1,16 @@
-// SDL audio device -> audio::mix.
-#include "platform/sdl_audio.h"
+// SDL audio device -> sound::mix.
+#include "platform/sdl/audio_output.h"
 
 #include <SDL2/SDL.h>
 
-#include "platform/audio.h"
-#include "platform/sdl_quiet_stderr.h"
+#include "platform/sound/sound.h"
+#include "platform/sdl/quiet_stderr.h"
 
 namespace plat {
 namespace {
 
 void pull(void*, Uint8* stream, int len) {
-  audio::mix(reinterpret_cast<int16_t*>(stream), len / int(audio::MIX_CHANNELS * sizeof(int16_t)));
+  sound::mix(reinterpret_cast<int16_t*>(stream), len / int(sound::MIX_CHANNELS * sizeof(int16_t)));
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ bool SdlAudio::open(std::string& error) {
   SDL_AudioSpec want{}, have{};
   want.freq = RATE;
   want.format = AUDIO_S16SYS;
-  want.channels = audio::MIX_CHANNELS;
+  want.channels = sound::MIX_CHANNELS;
   want.samples = BUFFER_FRAMES;
   want.callback = pull;
   // No changes allowed: SDL converts if the card insists on something else,
@@ -37,7 +37,7 @@ bool SdlAudio::open(std::string& error) {
     return false;
   }
   buffer_frames_ = have.samples;
-  audio::set_output_rate(have.freq);
+  sound::set_output_rate(have.freq);
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }

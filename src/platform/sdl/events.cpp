@@ -1,12 +1,12 @@
-// SDL events -> input:: and app::.
-#include "platform/sdl_events.h"
+// SDL events -> input:: and host::.
+#include "platform/sdl/events.h"
 
 #include <SDL2/SDL.h>
 
-#include "platform/app.h"
-#include "platform/input.h"
-#include "platform/sdl_display.h"
-#include "platform/sdl_keymap.h"
+#include "platform/host/host.h"
+#include "platform/input/input.h"
+#include "platform/sdl/display.h"
+#include "platform/sdl/keymap.h"
 
 namespace plat {
 
@@ -14,7 +14,7 @@ void FocusTracker::update() {
   bool now = focused && !minimised;
   if (now == active) return;
   active = now;
-  app::on_focus(active);
+  host::on_focus(active);
 }
 
 int mouse_button_from_sdl(int sdl_button) {
@@ -97,7 +97,7 @@ void dispatch_event(const SDL_Event& e, SdlDisplay& display, FocusTracker& focus
       display.on_event(e);
       break;
     case SDL_QUIT:
-      app::on_close();
+      host::on_close();
       break;
     default:
       break;
