@@ -1,23 +1,25 @@
-# Two commands on a fresh Debian 12 machine:
-#   make run   installs what is missing, builds, and starts the game
-#   make test  the same set-up, then the whole test suite (normal and asan builds, then the fuzzers)
+# On a fresh Debian 12 (./make.sh installs make first when it is missing):
+#   make run   installs what building the game needs, builds it, starts it
+#   make test  that plus the test tools, then the whole test suite (normal and asan builds, then the fuzzers)
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-# ccache (when installed) shares objects between work trees and clean clones.
-export CCACHE_BASEDIR ?= $(CURDIR)
-export CCACHE_NOHASHDIR ?= true
+PREFIX ?= /usr/local
 
-# Debian packages the build and the tests need.
-DEPS := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev \
-        libogg-dev libvorbis-dev libgtest-dev libbenchmark-dev libpixman-1-dev clang \
-        libclang-rt-14-dev
+# Debian packages that building and running the game need...
+RUN_DEPS := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev \
+            libogg-dev libvorbis-dev
+# ...those the tests, the benchmark and the fuzzers add (with the install checks' validators)...
+TEST_DEPS := libgtest-dev libbenchmark-dev libpixman-1-dev clang libclang-rt-14-dev \
+             desktop-file-utils appstream groff-base
+# ...and those the Debian package is made with (dpkg-shlibdeps finds the library dependencies).
+DEB_DEPS := dpkg-dev file
 
-.PHONY: run test deps build build-asan test-asan fuzz bench assets clean
+.PHONY: run test deps deps-run build build-game build-asan test-asan fuzz bench assets clean install deb
 
-run: build
+run: build-game
 	./$(BUILD)/gobblestamp
 
 test: build
@@ -25,18 +27,21 @@ test: build
 	$(MAKE) --no-print-directory test-asan
 	$(MAKE) --no-print-directory fuzz
 
+deps-run:
+	@tools/need_packages.sh $(RUN_DEPS)
+
 deps:
-	@missing=""; for p in $(DEPS); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing missing Debian packages:$$missing"; \
-	  SUDO=""; [ "$$(id -u)" -ne 0 ] && SUDO=sudo; \
-	  $$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq $$missing; \
-	fi
+	@tools/need_packages.sh $(RUN_DEPS) $(TEST_DEPS)
+
+# The game alone. A build folder made by `make run` leaves the tests out; one
+# that has them keeps them.
+build-game: deps-run
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DGOBBLE_TESTS=OFF -DGOBBLE_BENCH=OFF) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target gobblestamp gobblestamp-man
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGOBBLE_TESTS=ON -DGOBBLE_BENCH=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
@@ -64,7 +69,18 @@ SOAK_GAMES ?= 200
 soak: build
 	./$(BUILD)/gobblestamp-soak $(SOAK_GAMES)
 
-# Regenerates the art, font and sounds (needs the art tools; the results are committed).
+# The game, its sounds, desktop entry, icons, metainfo and manual page under
+# PREFIX (DESTDIR is honoured for staging). Run it with the rights PREFIX needs.
+install: build-game
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package for /usr in $(BUILD)/deb/.
+deb: build-game
+	@tools/need_packages.sh $(DEB_DEPS)
+	cd $(BUILD) && cpack -G DEB >/dev/null
+	@ls $(BUILD)/deb/*.deb
+
+# Regenerates the art, font, sounds and icons (needs the art tools; the results are committed).
 assets:
 	tools/make_assets.sh
 

@@ -3,6 +3,7 @@
 #   assets/plonk_sf1.png plonk_bg1.png mpointer.png bqlogo.png   (tools/art/*.svg, compose.py)
 #   data/throw.ogg dropout.ogg stabed.ogg trashed.ogg gover.ogg factory.ogg   (tools/sound)
 #   docs/sheet.png docs/scene.png                                 (tools/preview_assets.py)
+#   dist/icons/gobblestamp.svg, dist/icons/SIZE/gobblestamp.png   (tools/art/make_icons.sh)
 # The results are committed, so building the game needs none of this.
 #
 # Debian packages it needs: librsvg2-bin (rsvg-convert), python3-pil (Debian's /usr/bin/python3),
@@ -59,6 +60,9 @@ for name in throw dropout stabed trashed gover factory; do
   oggenc -Q -q 6 -s "$serial" -o "$ROOT/data/$name.ogg" "$WORK/$name.done.wav"
   serial=$((serial + 1))
 done
+
+echo "icons"
+"$ROOT/tools/art/make_icons.sh"
 
 echo "previews"
 "$PY" "$ROOT/tools/preview_assets.py" "$ROOT"

@@ -1,0 +1,21 @@
+#!/bin/sh
+# Installs those of the given Debian packages that are missing: with apt-get
+# directly as root, else through sudo, else through su (asks for root's
+# password). Quiet when everything is there.
+#   tools/need_packages.sh PACKAGE...
+set -e
+missing=""
+for p in "$@"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -n "$missing" ] || exit 0
+echo "Installing missing Debian packages:$missing"
+cmd="apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq$missing"
+if [ "$(id -u)" -eq 0 ]; then
+  sh -c "$cmd"
+elif command -v sudo >/dev/null 2>&1; then
+  sudo sh -c "$cmd"
+else
+  echo "(as root: su asks for root's password)"
+  su root -c "$cmd"
+fi
