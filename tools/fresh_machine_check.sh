@@ -14,9 +14,9 @@
 #
 #   sudo tools/fresh_machine_check.sh
 #
-# Needs root, debootstrap and, on this machine, Xvfb, xdotool and ImageMagick
-# (installed when missing). Takes minutes: make test alone is 16 or more on
-# two cores. Not part of make test.
+# Needs root, debootstrap and, on this machine, Xvfb, openbox, xdotool and
+# ImageMagick (installed when missing). Takes minutes: make test alone is 16 or
+# more on two cores. Not part of make test.
 #
 # Environment:
 #   FRESH_DIR=DIR        scratch folder (default: a new one under /var/tmp), removed at the end
@@ -31,7 +31,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/.." && pwd)
 [ "$(id -u)" -eq 0 ] || { echo "fresh_machine_check: run as root (debootstrap, chroot)" >&2; exit 2; }
 
-"$repo/tools/need_packages.sh" debootstrap xvfb xdotool imagemagick x11-utils git || exit 2
+"$repo/tools/need_packages.sh" debootstrap xvfb openbox xdotool imagemagick x11-utils git || exit 2
 
 scratch=${FRESH_DIR:-$(mktemp -d /var/tmp/gobblestamp-fresh.XXXXXX)}
 mkdir -p "$scratch"
@@ -42,7 +42,7 @@ mkdir -p "$logs"
 summary=()
 failed=0
 mounted=()
-xvfb_pid=""
+xvfb_up=""
 
 note() { printf '\n=== %s\n' "$*"; }
 result() {   # result NAME STATUS DETAIL
@@ -53,7 +53,7 @@ result() {   # result NAME STATUS DETAIL
 
 cleanup() {
   local i
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  [ -n "$xvfb_up" ] && xvfb_stop
   for t in "$tree" "$clean"; do
     [ -d "$t/proc" ] || continue
     # Whatever still runs inside the tree (a game that did not close) goes first.
@@ -100,18 +100,14 @@ as_player() {
 }
 
 # --- the virtual display on this machine, shared into the trees -------------------------
-display_start() {
-  local n=70 i
-  while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-  export DISPLAY=:$n
-  Xvfb "$DISPLAY" -screen 0 640x480x24 -nolisten tcp -noreset >"$logs/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for i in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
+# A 640 x 480 screen with a window manager (tools/xvfb_session.sh), so the
+# game's full-screen window is the whole screen.
+. "$repo/tools/xvfb_session.sh"
+display_start() { xvfb_start 640 480 && xvfb_up=1; }
 
 # shows_title SHOT: the title menu is on screen when at most 3 % of the pixels
-# differ clearly from the README's picture of it (the pointer and the belt move).
+# differ clearly from the README's picture of it (it matches exactly when the
+# pointer has not moved).
 shows_title() {
   local differ
   differ=$(compare -metric AE -fuzz 12% "$1" "$repo/docs/screen_title.png" null: 2>&1 >/dev/null) || true
@@ -181,7 +177,7 @@ done
 note "README quick start: ${quick[*]/%/;}"
 [ -n "$run_cmd" ] && [ -n "$test_cmd" ] || { result "quick start found in README" FAIL "${quick[*]}"; exit 1; }
 
-display_start || { result "virtual display" FAIL "see $logs/xvfb.log"; exit 1; }
+display_start || { result "virtual display" FAIL; exit 1; }
 
 # --- 3. the run command: builds, then the title menu on the display ------------------------------
 note "as player in ~/gobblestamp: $run_cmd   (DISPLAY=$DISPLAY)"
