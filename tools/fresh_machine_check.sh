@@ -22,6 +22,7 @@
 #   FRESH_DIR=DIR        scratch folder (default: a new one under /var/tmp), removed at the end
 #   FRESH_KEEP=1         keep the scratch folder (the trees) for a look
 #   FRESH_SKIP_TEST=1    leave out the README's test command (the summary says so)
+#   FRESH_SKIP_RUN=1     leave out the run command (the summary says so); make deb still builds
 #   FRESH_TEST_ARGS=...  appended to the test command, e.g. FUZZ_SECONDS=10 (the summary says so)
 #   FRESH_BASE=DIR       copy this debootstrapped tree instead of running debootstrap (for
 #                        working on this script; the summary says so)
@@ -180,6 +181,9 @@ note "README quick start: ${quick[*]/%/;}"
 display_start || { result "virtual display" FAIL; exit 1; }
 
 # --- 3. the run command: builds, then the title menu on the display ------------------------------
+if [ "${FRESH_SKIP_RUN:-0}" = 1 ]; then
+  result "run command ($run_cmd)" SKIPPED "FRESH_SKIP_RUN=1"
+else
 note "as player in ~/gobblestamp: $run_cmd   (DISPLAY=$DISPLAY)"
 start=$SECONDS
 as_player "$tree" "cd ~/gobblestamp && SDL_VIDEODRIVER=x11 $run_cmd" >"$logs/run.log" 2>&1 &
@@ -214,6 +218,7 @@ if [ -z "$extra" ]; then
   result "run command installed no test tools" ok
 else
   result "run command installed no test tools" FAIL "$extra"
+fi
 fi
 
 # --- 4. the test command --------------------------------------------------------------------
@@ -252,7 +257,7 @@ play_installed() {
   local t=$1 how=$2 pid i shot
   as_root "$t" 'rm -rf /home/player/.local/share/gobblestamp; find /usr/share/gobblestamp -type f | sort | xargs md5sum' \
     >"$logs/install_before.txt"
-  as_player "$t" "cd ~ && exec $how gobblestamp" >"$logs/installed_game.log" 2>&1 &
+  as_player "$t" "cd ~ && exec env $how gobblestamp" >"$logs/installed_game.log" 2>&1 &
   pid=$!
   local shown=""
   if [ "$how" = "SDL_VIDEODRIVER=x11" ]; then
