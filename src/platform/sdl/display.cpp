@@ -44,7 +44,8 @@ bool video_driver_acceptable(const char* chosen, const char* requested) {
   return false;
 }
 
-bool SdlDisplay::open(const std::string& title, int logical_w, int logical_h, std::string& error) {
+bool SdlDisplay::open(const std::string& title, int logical_w, int logical_h, std::string& error,
+                      const WindowStyle& style) {
   close();
   logical_w_ = logical_w;
   logical_h_ = logical_h;
@@ -69,8 +70,12 @@ bool SdlDisplay::open(const std::string& title, int logical_w, int logical_h, st
     return false;
   }
   choose_windowed_size();
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowed_w_,
-                             windowed_h_, SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (style.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (style.high_dpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             style.fullscreen ? windowed_w_ : logical_w, style.fullscreen ? windowed_h_ : logical_h,
+                             flags);
   if (window_) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -83,7 +88,7 @@ bool SdlDisplay::open(const std::string& title, int logical_w, int logical_h, st
   SDL_RendererInfo info;
   gl_ = SDL_GetRendererInfo(renderer_, &info) == 0 && SDL_strncmp(info.name, "opengl", 6) == 0;
   software_gl_ = gl_ && is_software_gl();
-  want_fullscreen_ = true;
+  want_fullscreen_ = style.fullscreen;
   set_icon(window_);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);

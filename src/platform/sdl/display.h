@@ -24,11 +24,20 @@ namespace plat {
 // those count only when asked for by name (SDL_VIDEODRIVER, a list allowed).
 bool video_driver_acceptable(const char* chosen, const char* requested);
 
+// How the window starts. A page's canvas is a window that the page's CSS
+// sizes: not full-screen (a page may go full-screen only on a user's
+// gesture), with its pixels at the device's pixel ratio.
+struct WindowStyle {
+  bool fullscreen = true;
+  bool high_dpi = false;
+};
+
 class SdlDisplay {
  public:
   ~SdlDisplay() { close(); }
   // False, with `error` set to one line, when no usable display exists.
-  bool open(const std::string& title, int logical_w, int logical_h, std::string& error);
+  bool open(const std::string& title, int logical_w, int logical_h, std::string& error,
+            const WindowStyle& style = {});
   void close();
   bool is_open() const { return window_ != nullptr; }
 
