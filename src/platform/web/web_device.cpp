@@ -1,0 +1,178 @@
+// WebDevice: the SDL parts joined up for a page.
+#include "platform/web/web_device.h"
+
+#include <SDL2/SDL.h>
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+
+#include "platform/input/input.h"
+#include "platform/sdl/keymap.h"
+#include "platform/web/web_page.h"
+
+namespace plat {
+
+WebDevice::WebDevice(void (*on_page_hidden)()) : on_page_hidden_(on_page_hidden) {
+  SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+  // SDL would sleep inside every swap and every delay on its own; the
+  // device decides when the program waits and for what.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+}
+
+WebDevice::~WebDevice() {
+  close_audio();
+  close_display();
+  SDL_Quit();
+}
+
+// The page's own title stays; the game's name is already on it.
+void WebDevice::set_title(const std::string&) {}
+
+bool WebDevice::open_display(int width, int height) {
+  close_display();
+  std::string error;
+  WindowStyle style;
+  style.fullscreen = false;   // the page's CSS sizes the canvas; full screen needs a click
+  style.high_dpi = true;      // as many canvas pixels as the screen has under it
+  if (!display_.open("Gobblestamp", width, height, error, style)) {
+    std::fprintf(stderr, "Gobblestamp: %s\n", error.c_str());
+    return false;
+  }
+  focus_ = FocusTracker{};
+  // After SDL's own listeners, so that a wait woken by the page being hidden
+  // finds SDL's news of it already queued.
+  web::listen();
+  joysticks_ready_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
+  if (joysticks_ready_) joysticks_.open_all();
+  return true;
+}
+
+void WebDevice::close_display() {
+  web::stop_listening();
+  joysticks_.close_all();
+  if (joysticks_ready_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+  joysticks_ready_ = false;
+  display_.close();
+}
+
+void WebDevice::present(const uint32_t* pixels, bool vsync) {
+  // The swap interval is the page's to keep: the canvas shows what was drawn
+  // once the program gives control back, on the animation frame.
+  display_.present(pixels, false);
+  silent_.advance(SDL_GetTicks64());
+  if (vsync) {
+    web::wait_for_animation_frame();
+  } else {
+    web::wait(0);
+  }
+  after_wait();
+}
+
+void WebDevice::after_wait() {
+  if (web::take_page_hidden() && on_page_hidden_ && display_.is_open()) on_page_hidden_();
+}
+
+void WebDevice::show_pointer(bool visible) { display_.show_pointer(visible); }
+
+void WebDevice::warp_pointer(int x, int y) {
+  // A page cannot move the system pointer: the game's own pointer is placed,
+  // and the next move of the mouse takes it back to where the mouse is.
+  Point p = display_.warp_pointer(x, y);
+  input::on_mouse_move(p.x, p.y);
+}
+
+void WebDevice::dispatch(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      // Alt+Enter is the page's (full screen); the key itself means nothing to the game.
+      if (int vk = vk_from_scancode(e.key.keysym.scancode)) input::on_key(vk, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+      break;
+    case SDL_MOUSEMOTION: {
+      Point p = display_.to_logical(e.motion.x, e.motion.y);
+      input::on_mouse_move(p.x, p.y);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (int b = mouse_button_from_sdl(e.button.button)) {
+        Point p = display_.to_logical(e.button.x, e.button.y);
+        input::on_mouse_move(p.x, p.y);
+        input::on_mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN);
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: focus_.focused = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: focus_.focused = false; break;
+        // Another tab in front: as good as minimised.
+        case SDL_WINDOWEVENT_HIDDEN: focus_.minimised = true; break;
+        case SDL_WINDOWEVENT_SHOWN: focus_.minimised = false; break;
+        default: return;
+      }
+      focus_.update();
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      display_.on_event(e);
+      break;
+    default:
+      break;
+  }
+}
+
+void WebDevice::poll_events() {
+  silent_.advance(SDL_GetTicks64());
+  if (!display_.is_open()) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) dispatch(e);
+}
+
+void WebDevice::wait_events(int timeout_ms) {
+  // Events arrive only while the page has control; the wait ends early when
+  // the page is shown again or gains the focus.
+  web::wait(timeout_ms);
+  after_wait();
+  poll_events();
+}
+
+uint32_t WebDevice::millisecs() { return uint32_t(SDL_GetTicks64()); }
+
+void WebDevice::delay(int ms) {
+  if (ms <= 0) return;
+  emscripten_sleep(unsigned(ms));
+  after_wait();
+}
+
+// A browser shows a gamepad to a page only after one of its buttons has been
+// pressed there, which is seldom before the game starts: the first pad that
+// appears becomes port 0 while there is none.
+void WebDevice::adopt_gamepads() {
+  if (!joysticks_ready_ || joysticks_.count() > 0) return;
+  SDL_JoystickUpdate();
+  if (SDL_NumJoysticks() > 0) joysticks_.open_all();
+}
+
+int WebDevice::joystick_count() {
+  adopt_gamepads();
+  return joysticks_.count();
+}
+
+JoySample WebDevice::joystick_sample(int port) {
+  adopt_gamepads();
+  return joysticks_.sample(port);
+}
+
+void WebDevice::open_audio() {
+  std::string error;
+  silent_.stop();
+  if (audio_.open(error)) return;
+  std::fprintf(stderr, "Gobblestamp: %s\n", error.c_str());
+  silent_.start(SdlAudio::RATE, SDL_GetTicks64());
+}
+
+void WebDevice::close_audio() {
+  audio_.close();
+  silent_.stop();
+}
+
+}  // namespace plat

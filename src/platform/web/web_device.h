@@ -1,0 +1,61 @@
+// The browser device: the game in a page, over SDL2's emscripten back end.
+// The SDL device's parts draw into the page's canvas, read the keys, the mouse
+// and the gamepads (the browser's Gamepad API) and play the sound (Web Audio).
+// What differs is time: a page runs only while the program waits, so every
+// wait gives control back to the browser, and presenting waits for the
+// browser's animation frame. A hidden page, like a page without the focus,
+// suspends the program as another active application does on the desktop.
+#pragma once
+#include <string>
+
+#include "platform/device.h"
+#include "platform/sdl/audio_output.h"
+#include "platform/sdl/display.h"
+#include "platform/sdl/events.h"
+#include "platform/sdl/joystick.h"
+#include "platform/sound/silent_output.h"
+
+union SDL_Event;
+
+namespace plat {
+
+class WebDevice : public Device {
+ public:
+  // `on_page_hidden` runs when a wait ends after the page was hidden or left
+  // (the display open): a page may never run again after that. It must not wait.
+  explicit WebDevice(void (*on_page_hidden)() = nullptr);
+  ~WebDevice() override;
+
+  void set_title(const std::string& title) override;
+  bool open_display(int width, int height) override;
+  void close_display() override;
+  // Draws, then waits for the next animation frame (or, without vsync, one
+  // turn of the browser's task loop).
+  void present(const uint32_t* pixels, bool vsync) override;
+  bool can_wait_for_refresh() override { return true; }
+  void show_pointer(bool visible) override;
+  void warp_pointer(int x, int y) override;
+  void poll_events() override;
+  void wait_events(int timeout_ms) override;
+  uint32_t millisecs() override;
+  void delay(int ms) override;
+  int joystick_count() override;
+  JoySample joystick_sample(int port) override;
+  void open_audio() override;
+  void close_audio() override;
+
+ private:
+  SdlDisplay display_;
+  SdlJoysticks joysticks_;
+  SdlAudio audio_;
+  SilentOutput silent_;   // runs the channels when the page has no sound
+  FocusTracker focus_;
+  bool joysticks_ready_ = false;
+  void (*on_page_hidden_)() = nullptr;
+
+  void dispatch(const SDL_Event& e);
+  void after_wait();
+  void adopt_gamepads();
+};
+
+}  // namespace plat
