@@ -1,0 +1,46 @@
+# The page around the web build of the game: the browser device's sources,
+# the link flags the page relies on, the sounds preloaded with the module, and
+# the page's own files copied next to it.
+#
+#   gobble_web_page(<game target> <output folder>)
+function(gobble_web_page target outdir)
+  set(web_dir ${CMAKE_SOURCE_DIR}/web)
+  # The page's program: the web main (the browser device is in the game
+  # library of a web build) instead of the desktop's main.
+  set_property(TARGET ${target} PROPERTY SOURCES ${CMAKE_SOURCE_DIR}/src/shell/main_web.cpp)
+
+  # The sounds go to /sounds, beside the saved files' folder: the program
+  # reads its data folder from both.
+  file(GLOB sounds CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.ogg)
+  set(preload "")
+  foreach(sound ${sounds})
+    get_filename_component(name ${sound} NAME)
+    list(APPEND preload "SHELL:--preload-file ${sound}@/sounds/${name}")
+  endforeach()
+
+  set(library_funcs ${CMAKE_SOURCE_DIR}/src/platform/web/library_funcs.json)
+  target_link_options(${target} PRIVATE
+    # The game's loops wait as they are; each wait yields to the browser.
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    -sALLOW_MEMORY_GROWTH
+    # One fresh instance per run: the page starts the program again after it ends.
+    -sMODULARIZE -sEXPORT_NAME=createGobblestamp -sENVIRONMENT=web
+    -sEXPORTED_RUNTIME_METHODS=FS
+    -lidbfs.js
+    # JavaScript helpers SDL's audio calls, which emscripten's own SDL port
+    # would have brought along (a file: a `$` does not survive the shell).
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_funcs}
+    ${preload})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${library_funcs} ${sounds})
+
+  set(page_files index.html page.css page.js)
+  set(copied "")
+  foreach(f ${page_files})
+    add_custom_command(OUTPUT ${outdir}/${f}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/${f} ${outdir}/${f}
+      DEPENDS ${web_dir}/${f} VERBATIM)
+    list(APPEND copied ${outdir}/${f})
+  endforeach()
+  add_custom_target(${target}-page DEPENDS ${copied})
+  add_dependencies(${target} ${target}-page)
+endfunction()
