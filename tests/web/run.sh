@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The browser test: Debian's Chromium plays the web build (see browser_test.js).
+#
+#   tests/web/run.sh BUILD_WEB_DIR NATIVE_BUILD_DIR
+#
+# Installs what it needs first: the chromium package, and puppeteer-core and
+# pngjs from package-lock.json (npm ci, only when the lock file changed).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+web=${1:?usage: $0 BUILD_WEB_DIR NATIVE_BUILD_DIR}
+native=${2:?usage: $0 BUILD_WEB_DIR NATIVE_BUILD_DIR}
+
+if ! command -v chromium >/dev/null; then
+  echo "Installing Debian's chromium for the browser test"
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq chromium >/dev/null
+fi
+if ! command -v npm >/dev/null; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq npm >/dev/null
+fi
+stamp=$here/node_modules/.lock-installed
+if ! cmp -s "$here/package-lock.json" "$stamp" 2>/dev/null; then
+  (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$here/package-lock.json" "$stamp"
+fi
+exec node "$here/browser_test.js" "$web" "$native/gobblestamp-headless" "$root/data"
