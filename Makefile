@@ -1,12 +1,15 @@
 # On a fresh Debian 12 (./make.sh installs make first when it is missing):
 #   make run   installs what building the game needs, builds it, starts it
-#   make test  that plus the test tools, then the whole test suite (normal and asan builds, then the fuzzers)
+#   make test  that plus the test tools, then the whole test suite (normal and asan builds, the fuzzers, the web build)
+#   make web   the game for a browser in build-web/; make web-run serves it on 127.0.0.1
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
 
 # Debian packages that building and running the game need...
 RUN_DEPS := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev \
@@ -16,8 +19,11 @@ TEST_DEPS := libgtest-dev libbenchmark-dev libpixman-1-dev clang libclang-rt-14-
              desktop-file-utils appstream groff-base
 # ...and those the Debian package is made with (dpkg-shlibdeps finds the library dependencies).
 DEB_DEPS := dpkg-dev file
+# ...and those of the web build (its libraries come from Debian's source packages).
+WEB_DEPS := emscripten dpkg-dev python3
 
-.PHONY: run test deps deps-run build build-game build-asan test-asan fuzz bench assets clean install deb
+.PHONY: run test deps deps-run build build-game build-asan test-asan fuzz bench assets clean install deb \
+        web web-run test-web bench-web
 
 run: build-game
 	./$(BUILD)/gobblestamp
@@ -26,6 +32,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-asan
 	$(MAKE) --no-print-directory fuzz
+	$(MAKE) --no-print-directory test-web
 
 deps-run:
 	@tools/need_packages.sh $(RUN_DEPS)
@@ -84,5 +91,31 @@ deb: build-game
 assets:
 	tools/make_assets.sh
 
+# The game for a browser: Debian's emscripten over libraries built once from
+# Debian's source packages (tools/web/build_deps.sh keeps them outside the clone).
+# Emscripten's tools need Debian's node modules; node 18+ would fetch the .wasm
+# by path; emcc's sanity checks would run again on every call.
+WEB_ENV := NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch EMCC_SKIP_SANITY_CHECK=1
+web:
+	@tools/need_packages.sh $(WEB_DEPS)
+	@prefix=$$(JOBS=$(JOBS) tools/web/build_deps.sh) && \
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DGOBBLE_WEB_DEPS="$$prefix" >/dev/null
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-run: web
+	@echo "Serving $(WEB_BUILD)/ at http://127.0.0.1:$(WEB_PORT)/ (Control+C stops)"
+	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# The web runner under node against the native runner's outputs (tests/golden).
+test-web: web
+	tools/golden/check.sh -- $(CURDIR)/$(WEB_BUILD)/gobblestamp-headless
+
+# The heaviest frame timed alike in the native build and the web build under
+# node (their pictures' checksums must agree), then the download's sizes.
+bench-web: build web
+	./$(BUILD)/gobblestamp-frame-bench
+	$(WEB_BUILD)/gobblestamp-frame-bench
+	tools/web/sizes.sh $(WEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
