@@ -64,11 +64,13 @@ cmake_common=(-G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PRE
 zlib_args=(-DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include")
 
 build_sdl2() {
-  # Most of its time goes on configure's checks. No threads: they would need
-  # SharedArrayBuffer, and with it cross-origin isolation headers from the server.
+  # No threads: they would need SharedArrayBuffer, and with it cross-origin
+  # isolation headers from the server. Its configure runs some 300 checks; each
+  # linked to JavaScript costs seconds, so they only compile (the SDL_config.h
+  # comes out the same, and a function wrongly found would fail the game's link).
   local b=$work/build-sdl2
   rm -rf "$b"
-  emcmake cmake -S "${src[libsdl2]}" -B "$b" "${cmake_common[@]}" \
+  emcmake cmake -S "${src[libsdl2]}" -B "$b" "${cmake_common[@]}" -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY \
     -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF -DSDL_HIDAPI=OFF
   cmake --build "$b" -j "$jobs"
   cmake --install "$b"
