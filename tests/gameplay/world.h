@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -49,7 +50,7 @@ struct SoundLog : sound::Observer {
 // An image whose every texel of every frame is `argb` (opaque when alpha is 0xff).
 inline gfx::ImageRef solid_image(int w, int h, int frames, uint32_t argb) {
   gfx::ImageRef img = gfx::create_image(w, h, frames);
-  for (uint32_t& t : img->pixels) t = argb;
+  img->edit_pixels([&](std::vector<uint32_t>& px) { std::fill(px.begin(), px.end(), argb); });
   gfx::centre_handle(*img);
   return img;
 }
@@ -82,11 +83,12 @@ class World : public ::testing::Test {
     // Plain sprites: the hand's two frames and the fork in distinct colours;
     // the turkey opaque except for its 20 leftmost columns.
     hand_image = solid_image(64, 77, 2, 0xffff0000);
-    for (int i = 0; i < 64 * 77; ++i) hand_image->frame_pixels(1)[i] = 0xff00ff00;
+    hand_image->edit_frame(1, [](uint32_t* px) { std::fill(px, px + 64 * 77, 0xff00ff00u); });
     fork_image = solid_image(21, 77, 1, 0xff0000ff);
     turkey_image = solid_image(78, 58, 1, 0xffffffff);
-    for (int y = 0; y < 58; ++y)
-      for (int x = 0; x < 20; ++x) turkey_image->pixels[size_t(y) * 78 + x] = 0;
+    turkey_image->edit_frame(0, [](uint32_t* px) {
+      for (int y = 0; y < 58; ++y) std::fill(px + y * 78, px + y * 78 + 20, 0u);
+    });
     stabbed_turkey_image = solid_image(90, 75, 2, 0xffffff00);
     title_image = solid_image(420, 162, 1, 0xff808080);
     pointer_image = gfx::create_image(28, 25, 1);

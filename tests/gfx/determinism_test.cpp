@@ -78,7 +78,7 @@ TEST_F(Gfx, ASceneHashesTheSameInEveryBuild) {
     h = fnv(gfx::back_buffer(), size_t(gfx::SCREEN_W) * gfx::SCREEN_H, h);
     auto grabbed = gfx::create_image(50, 40, 1);
     gfx::grab_image(*grabbed, 600, 450, 0);
-    h = fnv(grabbed->pixels.data(), grabbed->pixels.size(), h);
+    h = fnv(grabbed->pixels().data(), grabbed->pixels().size(), h);
     gfx::set_rotation_scale(float(frame * 31), 1.25f, 0.8f);
     h = h * 31 + gfx::images_collide(*small, 100 + frame * 20, 100, 0, *large, 160, 110, 0);
   }

@@ -35,8 +35,9 @@ inline gfx::ImageRef image_of(int w, int h, const std::vector<uint32_t>& texels,
   img->height = h;
   img->frames = 1;
   img->flags = flags;
-  img->pixels = texels;
-  img->pixels.resize(size_t(w) * h);
+  std::vector<uint32_t> px = texels;
+  px.resize(size_t(w) * h);
+  img->set_pixels(std::move(px));
   return img;
 }
 

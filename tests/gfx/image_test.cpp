@@ -1,5 +1,9 @@
-// Images: masking with the neighbour fill, PNG loading, grabbing the screen.
+// Images: masking with the neighbour fill, PNG loading, grabbing the screen,
+// and drawing an image's texels of now after each way of changing them.
 #include <png.h>
+
+#include <functional>
+#include <optional>
 
 #include "gfx_fixture.h"
 
@@ -51,14 +55,14 @@ TEST_F(Gfx, LoadingAMaskedPngMakesBlackTransparentAndFillsItFromNeighbours) {
   EXPECT_EQ(img->height, 3);
   EXPECT_EQ(img->frames, 1);
   EXPECT_EQ(img->flags, gfx::IMG_MASKED | gfx::IMG_WRITABLE);
-  EXPECT_EQ(img->pixels, kMasked);
+  EXPECT_EQ(img->pixels(), kMasked);
 
   // Unmasked and auto-centred: every texel opaque as it was, handle at the centre.
   gfx::set_image_flags(0);
   gfx::set_auto_centre(true);
   auto plain = gfx::load_image_png(png.data(), png.size());
   ASSERT_TRUE(plain);
-  for (size_t i = 0; i < kSprite.size(); ++i) EXPECT_EQ(plain->pixels[i], 0xFF000000u | kSprite[i]) << i;
+  for (size_t i = 0; i < kSprite.size(); ++i) EXPECT_EQ(plain->pixels()[i], 0xFF000000u | kSprite[i]) << i;
   EXPECT_EQ(plain->handle_x, 3.0f);
   EXPECT_EQ(plain->handle_y, 1.5f);
 
@@ -84,7 +88,9 @@ TEST_F(Gfx, GrabCopiesTheScreenAndMasksIt) {
   // Draw the unmasked sprite at the bottom-right corner so that the grab
   // reaches two columns and one row past the screen's edges.
   auto src = image_of(6, 3, kSprite);
-  for (auto& p : src->pixels) p |= 0xFF000000u;
+  src->edit_pixels([](std::vector<uint32_t>& px) {
+    for (auto& p : px) p |= 0xFF000000u;
+  });
   gfx::draw_image(*src, 636, 478, 0);  // columns 636..639, rows 478..479 on screen
   gfx::set_image_flags(gfx::IMG_MASKED | gfx::IMG_WRITABLE);
   auto grabbed = gfx::create_image(6, 3, 2);
@@ -98,13 +104,13 @@ TEST_F(Gfx, GrabCopiesTheScreenAndMasksIt) {
       if (x >= 4 || y >= 2) visible[size_t(y) * 6 + x] = K;
   auto expect = image_of(6, 3, visible, gfx::IMG_MASKED);
   gfx::apply_mask(*expect, 0);
-  for (int i = 0; i < 18; ++i) EXPECT_EQ(grabbed->frame_pixels(1)[i], expect->pixels[size_t(i)]) << i;
+  for (int i = 0; i < 18; ++i) EXPECT_EQ(grabbed->frame_pixels(1)[i], expect->pixels()[size_t(i)]) << i;
 
   // A grab fully above-left of the screen is all black; unmasked it stays opaque.
   gfx::set_image_flags(0);
   auto plain = gfx::create_image(3, 2, 1);
   gfx::grab_image(*plain, -10, -10, 0);
-  for (uint32_t p : plain->pixels) EXPECT_EQ(p, 0xFF000000u);
+  for (uint32_t p : plain->pixels()) EXPECT_EQ(p, 0xFF000000u);
   // A grab of a frame that does not exist changes nothing.
   gfx::grab_image(*plain, 0, 0, 1);
   gfx::grab_image(*plain, 0, 0, -1);
@@ -118,7 +124,7 @@ TEST_F(Gfx, RedrawingAGrabbedFrameReproducesTheScreen) {
   gfx::set_image_flags(gfx::IMG_MASKED | gfx::IMG_WRITABLE);
   auto pause = gfx::create_image(640, 480, 1);
   gfx::grab_image(*pause, 0, 0, 0);
-  EXPECT_EQ(pause->pixels[5] >> 24, 0u);
+  EXPECT_EQ(pause->pixels()[5] >> 24, 0u);
   fill_screen(0x010203);
   gfx::draw_image(*pause, 0, 0, 0);
   for (int i = 0; i < gfx::SCREEN_W * gfx::SCREEN_H; ++i)
@@ -130,4 +136,55 @@ TEST_F(Gfx, RedrawingAGrabbedFrameReproducesTheScreen) {
   gfx::draw_image(*pause, 0, 0, 0);
   gfx::draw_image(*pause, 0, 0, 0);  // the second draw comes from the tinted copy
   EXPECT_EQ(at(7, 0), (RGB{50, 50, 100}));
+}
+
+// What the renderer keeps per image (opaque runs, tinted copies) follows the
+// texels through every way of changing them, and never passes from one image
+// to another, even to one made at the same address.
+TEST_F(Gfx, DrawsTheTexelsOfNowAfterEachChange) {
+  // Before: one opaque texel (one short run). After: eight opaque colours.
+  std::vector<uint32_t> before(8, 0u), after;
+  before[0] = argb(255, 200, 10, 10);
+  for (int i = 0; i < 8; ++i) after.push_back(argb(255, 20 * i + 5, 255 - 20 * i, 99));
+  const auto make = [](const std::vector<uint32_t>& texels) {
+    gfx::Image img;
+    img.width = 8;
+    img.height = 1;
+    img.frames = 1;
+    img.set_pixels(texels);
+    return img;
+  };
+  using Slot = std::optional<gfx::Image>;
+  const std::vector<std::pair<const char*, std::function<void(Slot&)>>> changes = {
+      {"edit_pixels", [&](Slot& s) { s->edit_pixels([&](std::vector<uint32_t>& px) { px = after; }); }},
+      {"edit_frame", [&](Slot& s) { s->edit_frame(0, [&](uint32_t* px) { std::copy(after.begin(), after.end(), px); }); }},
+      {"set_pixels", [&](Slot& s) { s->set_pixels(after); }},
+      {"grab_image", [&](Slot& s) {
+         for (int i = 0; i < 8; ++i) gfx::back_buffer()[100 + i] = after[size_t(i)] & 0xFFFFFF;
+         gfx::grab_image(*s, 100, 0, 0);
+       }},
+      {"assigned another", [&](Slot& s) {
+         const gfx::Image other = make(after);
+         gfx::draw_image(other, 300, 300, 0);  // the other image's own derived data
+         *s = other;
+       }},
+      {"ended, another in its place", [&](Slot& s) {
+         const gfx::Image* old = &*s;
+         s.reset();
+         s.emplace(make(after));
+         ASSERT_EQ(&*s, old);
+       }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    Slot slot(make(before));
+    gfx::reset_draw_state();
+    gfx::set_color(255, 255, 0);  // a tint, so drawing keeps a tinted copy; mask mode walks runs
+    gfx::draw_image(*slot, 10, 5, 0);
+    ASSERT_EQ(at(10, 5), (RGB{200, 10, 0}));
+    change(slot);
+    gfx::clear();
+    gfx::draw_image(*slot, 10, 5, 0);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(at(10 + i, 5), (RGB{20 * i + 5, 255 - 20 * i, 0})) << i;
+  }
 }

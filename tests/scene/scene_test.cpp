@@ -13,7 +13,7 @@ class SceneTest : public GameTest {
   }
   gfx::ImageRef filled(int w, int h, uint32_t argb) {
     gfx::ImageRef img = gfx::create_image(w, h, 1);
-    std::fill(img->pixels.begin(), img->pixels.end(), argb);
+    img->edit_pixels([&](std::vector<uint32_t>& px) { std::fill(px.begin(), px.end(), argb); });
     return img;
   }
   void white_screen() {

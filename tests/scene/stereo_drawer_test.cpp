@@ -19,7 +19,7 @@ class StereoDrawerTest : public GameTest {
     gfx::set_auto_centre(centred);
     gfx::ImageRef img = gfx::create_image(w, h, 1);
     gfx::set_auto_centre(false);
-    std::fill(img->pixels.begin(), img->pixels.end(), 0xFFFFFFFFu);
+    img->edit_pixels([](std::vector<uint32_t>& px) { std::fill(px.begin(), px.end(), 0xFFFFFFFFu); });
     return img;
   }
   void use_mode(int mode) {

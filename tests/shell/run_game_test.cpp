@@ -135,7 +135,7 @@ TEST_F(RunGameTest, StartUpOrderAndResources) {
   ASSERT_TRUE(game_font);
   // The sprites were cut from the sheet: the turkey has opaque pixels.
   int opaque = 0;
-  for (uint32_t p : turkey_image->pixels) opaque += (p >> 24) != 0;
+  for (uint32_t p : turkey_image->pixels()) opaque += (p >> 24) != 0;
   EXPECT_GT(opaque, 78 * 58 / 4);
 }
 

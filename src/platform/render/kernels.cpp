@@ -109,9 +109,9 @@ void k_multiply(uint32_t* d, const uint32_t* s, int n) {
 inline uint32_t prep_one(const Tint& t, uint32_t px) {
   const uint32_t ta = px >> 24;
   uint32_t r = mul255((px >> 16) & 255, t.r), g = mul255((px >> 8) & 255, t.g), b = mul255(px & 255, t.b);
-  if (t.cls == SRC_S) return (ta << 24) | rgb_of(r, g, b);
+  if (t.form == SourceForm::tinted) return (ta << 24) | rgb_of(r, g, b);
   const uint32_t a = mul255(ta, t.A);
-  if (t.cls == SRC_A) return (a << 24) | rgb_of(r, g, b);
+  if (t.form == SourceForm::tinted_faded) return (a << 24) | rgb_of(r, g, b);
   return rgb_of(mul255(r, a), mul255(g, a), mul255(b, a));
 }
 
@@ -137,10 +137,10 @@ void prepare(const Tint& t, const uint32_t* in, uint32_t* out, int n) {
     const __m128i v = load(in + i);
     __m128i lo = mul255_16(_mm_unpacklo_epi8(v, k_zero), col);
     __m128i hi = mul255_16(_mm_unpackhi_epi8(v, k_zero), col);
-    if (t.cls != SRC_S) {
+    if (t.form != SourceForm::tinted) {
       // a = mul255(texel alpha, A) in the alpha lane.
       const __m128i alo = mul255_16(alpha_lanes(lo), Av), ahi = mul255_16(alpha_lanes(hi), Av);
-      if (t.cls == SRC_A) {
+      if (t.form == SourceForm::tinted_faded) {
         lo = _mm_or_si128(_mm_andnot_si128(alpha_lane, lo), _mm_and_si128(alpha_lane, alo));
         hi = _mm_or_si128(_mm_andnot_si128(alpha_lane, hi), _mm_and_si128(alpha_lane, ahi));
       } else {

@@ -2,7 +2,8 @@
 // Drawing and collision both walk rows with a RowWalker, so a pixel is drawn
 // exactly when it is also counted for collision. A row's span edges follow
 // from the previous row's by exact integer division steps (no division per
-// row).
+// row). Collision lives here too: two placed frames collide exactly when some
+// screen pixel would be drawn by an opaque texel of each.
 #include <algorithm>
 #include <cmath>
 
@@ -39,8 +40,9 @@ int64_t fixed(double v) { return std::llround(v * ONE); }
 
 }  // namespace
 
-Placement place(double w, double h, double hx, double hy, double x, double y,
-                double rotation, double sx, double sy) {
+Placement place(const Box& box, const Transform& t) {
+  const double w = box.w, h = box.h, hx = box.hx, hy = box.hy;
+  const double x = t.x, y = t.y, rotation = t.rotation, sx = t.sx, sy = t.sy;
   Placement p;
   for (double v : {w, h, hx, hy, x, y, rotation, sx, sy})
     if (!std::isfinite(v)) return p;
@@ -69,7 +71,7 @@ Placement place(double w, double h, double hx, double hy, double x, double y,
   p.dvy = fixed(c / sy);
   p.W = fixed(w);
   p.H = fixed(h);
-  p.identity = p.dux == int64_t(1) << 32 && p.duy == 0 && p.dvx == 0 && p.dvy == int64_t(1) << 32;
+  p.one_to_one = p.dux == int64_t(1) << 32 && p.duy == 0 && p.dvx == 0 && p.dvy == int64_t(1) << 32;
 
   // Screen box of the frame's corners, one pixel wider each way; the spans
   // decide exactly which pixels inside it are covered.
@@ -87,7 +89,7 @@ Placement place(double w, double h, double hx, double hy, double x, double y,
   p.y0 = int(std::floor(miny)) - 1;
   p.y1 = int(std::ceil(maxy)) + 2;
 
-  if (p.identity) {
+  if (p.one_to_one) {
     // Every row has the same span: work the exact rectangle out once.
     int64_t kmin = p.x0 - p.rx, kmax = p.x1 - 1 - p.rx;
     constrain(p.u0, p.dux, p.W, kmin, kmax);
@@ -127,7 +129,7 @@ RowWalker::RowWalker(const Placement& pl, int first_row) : p(pl), py(first_row) 
   const int64_t j = int64_t(first_row) - p.ry;
   Ur = p.u0 + j * p.duy;
   Vr = p.v0 + j * p.dvy;
-  if (p.identity) return;
+  if (p.one_to_one) return;
   if (p.dux) bounds(p.u0, p.duy, p.dux, p.W, j, ulo, uhi);
   if (p.dvx) bounds(p.v0, p.dvy, p.dvx, p.H, j, vlo, vhi);
 }
@@ -139,7 +141,7 @@ bool RowWalker::next(int lo, int hi, int* l, int* r, int64_t* U, int64_t* V) {
   Vr += p.dvy;
   int64_t kmin = int64_t(std::max(lo, p.x0)) - p.rx, kmax = int64_t(std::min(hi, p.x1)) - 1 - p.rx;
   bool ok = !p.empty && row >= p.y0 && row < p.y1;
-  if (!p.identity) {
+  if (!p.one_to_one) {
     if (p.dux) {
       kmin = std::max(kmin, ulo.q);
       kmax = std::min(kmax, uhi.q);
@@ -163,6 +165,38 @@ bool RowWalker::next(int lo, int hi, int* l, int* r, int64_t* U, int64_t* V) {
   *U = ur + kmin * p.dux;
   *V = vr + kmin * p.dvx;
   return true;
+}
+
+bool placed_frames_collide(const Image& a, int aframe, const Placement& pa,
+                           const Image& b, int bframe, const Placement& pb) {
+  if (pa.empty || pb.empty) return false;
+  const int lo = std::max({pa.x0, pb.x0, 0}), hi = std::min({pa.x1, pb.x1, SCREEN_W});
+  const int top = std::max({pa.y0, pb.y0, 0}), bottom = std::min({pa.y1, pb.y1, SCREEN_H});
+  const uint32_t* ta = a.frame_pixels(aframe);
+  const uint32_t* tb = b.frame_pixels(bframe);
+  RowWalker rows_a(pa, top), rows_b(pb, top);
+  for (int py = top; py < bottom; ++py) {
+    int la, ra, lb, rb;
+    int64_t Ua, Va, Ub, Vb;
+    const bool in_a = rows_a.next(lo, hi, &la, &ra, &Ua, &Va);  // both walkers step every row
+    const bool in_b = rows_b.next(lo, hi, &lb, &rb, &Ub, &Vb);
+    if (!in_a || !in_b) continue;
+    const int l = std::max(la, lb), r = std::min(ra, rb);
+    if (l >= r) continue;
+    Ua += (l - la) * pa.dux;
+    Va += (l - la) * pa.dvx;
+    Ub += (l - lb) * pb.dux;
+    Vb += (l - lb) * pb.dvx;
+    for (int px = l; px < r; ++px) {
+      const uint32_t A = ta[(Va >> 32) * a.width + (Ua >> 32)], B = tb[(Vb >> 32) * b.width + (Ub >> 32)];
+      if ((A & B) >> 31) return true;  // both alphas >= 128
+      Ua += pa.dux;
+      Va += pa.dvx;
+      Ub += pb.dux;
+      Vb += pb.dvx;
+    }
+  }
+  return false;
 }
 
 }  // namespace gfx

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gfx {
@@ -44,29 +45,51 @@ namespace gfx {
 // average colour so that scaled or filtered edges get no dark fringe.
 enum ImageFlag { IMG_MASKED = 1, IMG_FILTERED = 2, IMG_MIPMAPPED = 4, IMG_WRITABLE = 8 };
 
-// What the renderer derives from an image's texels (opaque runs per row, tinted
-// copies for the colours it is drawn in). It belongs to one image: a copy of the
-// image starts without it and builds its own.
-struct ImageCache;
-struct ImageCacheSlot {
-  std::shared_ptr<ImageCache> p;
-  ImageCacheSlot() = default;
-  ImageCacheSlot(const ImageCacheSlot&) {}
-  ImageCacheSlot& operator=(const ImageCacheSlot&) { p.reset(); return *this; }
-};
-
-struct Image {
+// An image's texels change only through its own functions (set_pixels,
+// edit_pixels, edit_frame; load, grab and apply_mask use them too). Each change
+// gives the texels a new version, never used before by any image, so the
+// renderer can tell when what it derived from them (opaque runs, tinted
+// copies) is out of date, and a copy shares nothing with its original.
+class Image {
+ public:
   int width = 0, height = 0, frames = 0;
   float handle_x = 0, handle_y = 0;
   int flags = 0;
-  // frames * width * height texels, 0xAARRGGBB; alpha is 0 or 255 for masked images.
-  // Write texels through load, grab or apply_mask, or call pixels_changed()
-  // after writing them directly: drawing keeps derived data in `cache`.
-  std::vector<uint32_t> pixels;
-  mutable ImageCacheSlot cache;
 
-  const uint32_t* frame_pixels(int f) const { return pixels.data() + size_t(f) * width * height; }
-  uint32_t* frame_pixels(int f) { return pixels.data() + size_t(f) * width * height; }
+  Image();
+  Image(const Image&) = default;
+  Image& operator=(const Image&) = default;
+  ~Image();  // lets the renderer drop what it derived
+  // (No moves: a moved-from image would keep its version with other texels.)
+
+  // frames * width * height texels, 0xAARRGGBB; alpha is 0 or 255 for masked images.
+  const std::vector<uint32_t>& pixels() const { return texels_; }
+  const uint32_t* frame_pixels(int f) const { return texels_.data() + size_t(f) * width * height; }
+  uint64_t version() const { return version_; }
+
+  void set_pixels(std::vector<uint32_t> texels) {
+    texels_ = std::move(texels);
+    renew();
+  }
+  // edit(std::vector<uint32_t>&) may change any texel, or the vector's size.
+  template <class Edit>
+  void edit_pixels(Edit&& edit) {
+    edit(texels_);
+    renew();
+  }
+  // edit(uint32_t*) changes frame f's width * height texels; nothing happens
+  // when the image holds no such frame.
+  template <class Edit>
+  void edit_frame(int f, Edit&& edit) {
+    if (f < 0 || f >= frames || texels_.size() < size_t(frames) * width * height) return;
+    edit(texels_.data() + size_t(f) * width * height);
+    renew();
+  }
+
+ private:
+  void renew();
+  std::vector<uint32_t> texels_;
+  uint64_t version_;
 };
 using ImageRef = std::shared_ptr<Image>;
 
@@ -89,9 +112,6 @@ void centre_handle(Image& img);
 // mask colour -> transparent, everything else opaque, transparent texels
 // take their opaque neighbours' average colour.
 void apply_mask(Image& img, int frame);
-
-// Tells the renderer that texels were written directly (drops derived data).
-void pixels_changed(Image& img);
 
 // Limits: images wider or higher than this are refused by create and load.
 constexpr int MAX_IMAGE_SIDE = 16384;

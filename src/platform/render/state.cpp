@@ -1,4 +1,4 @@
-// The back buffer and the current drawing state, plus the optional draw log.
+// The back buffer and the current drawing state.
 #include <algorithm>
 #include <cmath>
 
@@ -8,8 +8,6 @@
 namespace gfx {
 
 DrawState g_state;
-std::vector<DrawCall>* g_recorder = nullptr;
-bool g_record_glyphs = false;
 
 namespace {
 alignas(64) uint32_t g_back[SCREEN_W * SCREEN_H];
@@ -66,26 +64,9 @@ void reset_draw_state() { g_state = DrawState(); }
 
 Tint current_tint() {
   return Tint{uint32_t(g_state.r), uint32_t(g_state.g), uint32_t(g_state.b), g_state.A,
-              source_class(g_state.blend)};
+              source_form(g_state.blend)};
 }
 
-void set_draw_recorder(std::vector<DrawCall>* out, bool glyphs_as_images) {
-  g_recorder = out;
-  g_record_glyphs = glyphs_as_images;
-}
-
-DrawCall& record(DrawKind kind) {
-  DrawCall& c = g_recorder->emplace_back();
-  c.kind = kind;
-  c.r = g_state.r;
-  c.g = g_state.g;
-  c.b = g_state.b;
-  c.alpha = g_state.alpha;
-  c.blend = g_state.blend;
-  c.rotation = g_state.rotation;
-  c.sx = g_state.sx;
-  c.sy = g_state.sy;
-  return c;
-}
+Transform current_transform(double x, double y) { return Transform{x, y, g_state.rotation, g_state.sx, g_state.sy}; }
 
 }  // namespace gfx

@@ -2,7 +2,8 @@
 // a small image of white texels with the coverage as alpha, then drawn like
 // any image under the current state; the line is laid out in whole-pixel
 // advances with the glyphs' tops placed from the font's ascender. Kerning is
-// not applied.
+// not applied. Fonts load from memory or by name from the files compiled into
+// the program.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -10,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/files/files.h"
 #include "platform/render/internal.h"
 #include "platform/render/pixel_math.h"
 
@@ -84,12 +86,13 @@ const Font::Glyph& Font::glyph(uint32_t cp) {
   img->height = h;
   img->frames = 1;
   img->flags = smoothing ? IMG_FILTERED : 0;
-  img->pixels.assign(size_t(w) * h, 0x00FFFFFFu);  // white, transparent
+  std::vector<uint32_t> texels(size_t(w) * h, 0x00FFFFFFu);  // white, transparent
   for (unsigned y = 0; y < bm.rows; ++y) {
     const uint8_t* row = bm.buffer + ptrdiff_t(y) * bm.pitch;
     for (unsigned x = 0; x < bm.width; ++x)
-      img->pixels[size_t(y + border) * w + x + border] = (uint32_t(row[x]) << 24) | 0xFFFFFFu;
+      texels[size_t(y + border) * w + x + border] = (uint32_t(row[x]) << 24) | 0xFFFFFFu;
   }
+  img->set_pixels(std::move(texels));
   g.dx = slot->bitmap_left - border;
   g.dy = ascender - slot->bitmap_top - border;
   g.image = std::move(img);
@@ -109,7 +112,15 @@ FontRef load_font_data(const uint8_t* data, size_t size, int pixel_size, bool sm
   return f;
 }
 
+FontRef load_font(const std::string& embedded_name, int pixel_size, bool smoothing) {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  if (!files::find_embedded(embedded_name, data, size)) return nullptr;
+  return load_font_data(data, size, pixel_size, smoothing);
+}
+
 void set_font(FontRef font) { g_font = std::move(font); }
+const Font* current_font() { return g_font.get(); }
 
 int text_width(const std::string& text) {
   if (!g_font) return 0;
@@ -120,14 +131,7 @@ int text_width(const std::string& text) {
 
 int font_height() { return g_font ? g_font->height : 0; }
 
-void draw_text(const std::string& text, float x, float y) {
-  if (g_recorder && !g_record_glyphs) {
-    DrawCall& c = record(DRAW_TEXT);
-    c.x = x;
-    c.y = y;
-    c.text = text;
-    c.font = g_font.get();
-  }
+void lay_out_text(const std::string& text, double x, double y, GlyphSink sink) {
   if (!g_font) return;
   double s, c;
   sin_cos_degrees(g_state.rotation, s, c);
@@ -138,14 +142,7 @@ void draw_text(const std::string& text, float x, float y) {
     if (g.image) {
       // The glyph's corner in line coordinates, turned and scaled like the line.
       const double gx = double(pen + g.dx) * sx, gy = double(g.dy) * sy;
-      const double X = x + product(c, gx) - product(s, gy), Y = y + product(s, gx) + product(c, gy);
-      if (g_recorder && g_record_glyphs) {
-        DrawCall& rc = record(DRAW_IMAGE);
-        rc.image = g.image.get();
-        rc.x = X;
-        rc.y = Y;
-      }
-      draw_frame_at(*g.image, 0, X, Y);
+      sink(*g.image, x + product(c, gx) - product(s, gy), y + product(s, gx) + product(c, gy));
     }
     pen += g.advance;
   }

@@ -1,9 +1,12 @@
-// What drawing derives from an image's texels, kept with the image: the runs of
-// non-transparent texels per row (so masked sprites skip their holes) and a
-// few tinted copies of frames (texels already multiplied by the colours and
-// alphas the image is drawn with, so that a full-screen backdrop pass is one
-// saturating add per pixel). Dropped whenever texels enter the image.
+// What drawing derives from an image's texels, kept by the renderer per image:
+// the runs of non-transparent texels per row (so masked sprites skip their
+// holes) and a few tinted copies of frames (texels already multiplied by the
+// colours and alphas the image is drawn with, so that a full-screen backdrop
+// pass is one saturating add per pixel). Each entry remembers the texel
+// version it was made from and starts again when the image's differs; an
+// image's end drops its entry.
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/render/internal.h"
 
@@ -17,15 +20,13 @@ constexpr size_t SMALL_FRAME = 4096; // texels; tinted at first sight
 constexpr int MERGE_GAP = 3;         // transparent texels a run may swallow
 
 bool same_tint(const Tint& a, const Tint& b) {
-  return a.cls == b.cls && a.r == b.r && a.g == b.g && a.b == b.b && (a.cls == SRC_S || a.A == b.A);
+  return a.form == b.form && a.r == b.r && a.g == b.g && a.b == b.b &&
+         (a.form == SourceForm::tinted || a.A == b.A);
 }
 
-}  // namespace
-
-struct ImageCache {
+struct Derived {
+  uint64_t version = 0;
   int w = 0, h = 0, frames = 0;
-  const uint32_t* data = nullptr;
-  size_t size = 0;
   std::vector<FrameRuns> runs;
   std::vector<char> runs_built;
   struct Entry {
@@ -43,30 +44,47 @@ struct ImageCache {
   uint64_t clock = 0;
 };
 
-namespace {
+// Keyed by the image's address: an image at an address that held another
+// image before carries another version. Never destroyed, so that images that
+// end at exit can still leave it.
+std::unordered_map<const Image*, Derived>& derived_table() {
+  static auto* table = new std::unordered_map<const Image*, Derived>();
+  return *table;
+}
 
-ImageCache& cache_of(const Image& img) {
-  std::shared_ptr<ImageCache>& p = img.cache.p;
-  if (!p || p->w != img.width || p->h != img.height || p->frames != img.frames ||
-      p->data != img.pixels.data() || p->size != img.pixels.size()) {
-    p = std::make_shared<ImageCache>();
-    p->w = img.width;
-    p->h = img.height;
-    p->frames = img.frames;
-    p->data = img.pixels.data();
-    p->size = img.pixels.size();
-    p->runs.resize(size_t(std::max(img.frames, 0)));
-    p->runs_built.assign(size_t(std::max(img.frames, 0)), 0);
+// The entry last asked for is kept at hand: draws of one image come in pairs
+// (stereo) and runs.
+const Image* g_last_image = nullptr;
+Derived* g_last = nullptr;
+
+// The entry for the image's current texels.
+Derived& derived_of(const Image& img) {
+  if (g_last_image != &img) {
+    g_last = &derived_table()[&img];
+    g_last_image = &img;
   }
-  return *p;
+  Derived* d = g_last;
+  if (d->version != img.version() || d->w != img.width || d->h != img.height || d->frames != img.frames) {
+    *d = Derived();
+    d->version = img.version();
+    d->w = img.width;
+    d->h = img.height;
+    d->frames = img.frames;
+    d->runs.resize(size_t(std::max(img.frames, 0)));
+    d->runs_built.assign(size_t(std::max(img.frames, 0)), 0);
+  }
+  return *d;
 }
 
 }  // namespace
 
-void pixels_changed(Image& img) { img.cache.p.reset(); }
+void forget_derived(const Image& img) {
+  if (g_last_image == &img) g_last_image = nullptr;
+  derived_table().erase(&img);
+}
 
 const FrameRuns& frame_runs(const Image& img, int frame) {
-  ImageCache& c = cache_of(img);
+  Derived& c = derived_of(img);
   FrameRuns& fr = c.runs[size_t(frame)];
   if (c.runs_built[size_t(frame)]) return fr;
   c.runs_built[size_t(frame)] = 1;
@@ -94,8 +112,8 @@ const FrameRuns& frame_runs(const Image& img, int frame) {
 }
 
 const uint32_t* tinted_frame(const Image& img, int frame, const Tint& t) {
-  if (t.identity()) return img.frame_pixels(frame);
-  ImageCache& c = cache_of(img);
+  if (t.leaves_texels()) return img.frame_pixels(frame);
+  Derived& c = derived_of(img);
   ++c.clock;
   for (auto& e : c.tints)
     if (e.frame == frame && same_tint(e.key, t)) {
@@ -107,7 +125,7 @@ const uint32_t* tinted_frame(const Image& img, int frame, const Tint& t) {
     // A large frame is tinted only for a tint asked for before: one-off
     // colours (fades) are prepared by the draw itself.
     auto it = std::find_if(c.seen.begin(), c.seen.end(),
-                           [&](const ImageCache::Seen& s) { return s.frame == frame && same_tint(s.key, t); });
+                           [&](const Derived::Seen& s) { return s.frame == frame && same_tint(s.key, t); });
     if (it == c.seen.end()) {
       if (c.seen.size() >= MAX_SEEN) c.seen.erase(c.seen.begin());
       c.seen.push_back({frame, t});
@@ -115,12 +133,12 @@ const uint32_t* tinted_frame(const Image& img, int frame, const Tint& t) {
     }
     c.seen.erase(it);
   }
-  ImageCache::Entry* slot;
+  Derived::Entry* slot;
   if (int(c.tints.size()) < MAX_TINTS) {
     slot = &c.tints.emplace_back();
   } else {
     slot = &*std::min_element(c.tints.begin(), c.tints.end(),
-                              [](const ImageCache::Entry& a, const ImageCache::Entry& b) { return a.used < b.used; });
+                              [](const Derived::Entry& a, const Derived::Entry& b) { return a.used < b.used; });
   }
   slot->frame = frame;
   slot->key = t;

@@ -1,12 +1,12 @@
-// Drawing images, rectangles and lines into the back buffer, and clearing it.
-// Each draw works out its placement once, then walks the covered rows:
-// unrotated scale-1 draws copy texel runs at an integer offset; others step
-// through the frame in fixed point. Texels are prepared for the colour and
-// alpha (or taken ready-made from the image's cache) and handed to the blend
-// mode's span kernel.
+// The rasteriser: placed frames, rectangles and lines into the back buffer,
+// and grabbing a rectangle of it back into an image. A placed frame's covered
+// rows are walked once: one-to-one draws copy texel runs at an integer
+// offset; others step through the frame in fixed point. Texels are prepared
+// for the colour and alpha (or taken ready-made from what the renderer keeps
+// per image) and handed to the blend mode's span kernel. Arguments were
+// checked by the public calls.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/render/internal.h"
 #include "platform/render/pixel_math.h"
@@ -19,11 +19,6 @@ alignas(16) uint32_t g_row[SCREEN_W];    // one row of gathered or prepared texe
 alignas(16) uint32_t g_fill[SCREEN_W];   // a constant source for rectangles and lines
 
 bool uses_runs(int blend) { return blend == BLEND_MASK || blend == BLEND_ALPHA || blend == BLEND_ADD; }
-
-bool frame_ok(const Image& img, int frame) {
-  return frame >= 0 && frame < img.frames && img.width > 0 && img.height > 0 &&
-         img.pixels.size() >= size_t(img.frames) * img.width * img.height;
-}
 
 // Filtered frames are sampled between the four nearest texel centres with
 // weights in 1/256 steps, edges clamped. (U, V) is the pixel centre in 32.32.
@@ -47,12 +42,12 @@ inline uint32_t bilinear(const uint32_t* px, int w, int h, int64_t U, int64_t V)
 // A filtered draw whose pixel centres all fall on texel centres samples
 // exactly the nearest texels.
 bool on_texel_centres(const Placement& p) {
-  if (!p.identity) return false;
+  if (!p.one_to_one) return false;
   const uint32_t fu = uint32_t(p.u0), fv = uint32_t(p.v0);
   return fu - 0x80000000u < 0x01000000u && fv - 0x80000000u < 0x01000000u;
 }
 
-void draw_identity(const Image& img, int frame, const Placement& p, const Tint& t, SpanKernel kernel, int blend) {
+void draw_one_to_one(const Image& img, int frame, const Placement& p, const Tint& t, SpanKernel kernel, int blend) {
   const int cl = std::max(p.x0, 0), cr = std::min(p.x1, SCREEN_W);
   const int rt = std::max(p.y0, 0), rb = std::min(p.y1, SCREEN_H);
   if (cl >= cr || rt >= rb) return;
@@ -97,7 +92,7 @@ void draw_stepped(const Image& img, int frame, const Placement& p, const Tint& t
   const int w = img.width, h = img.height;
   const uint32_t* raw = img.frame_pixels(frame);
   const uint32_t* src = filtered ? nullptr : tinted_frame(img, frame, t);
-  const bool prep = src == nullptr && !t.identity();
+  const bool prep = src == nullptr && !t.leaves_texels();
   if (!src) src = raw;
   uint32_t* bb = back_buffer();
   RowWalker rows(p, rt);
@@ -132,41 +127,19 @@ void prepare_fill(const Tint& t) {
 
 }  // namespace
 
-void draw_frame_at(const Image& img, int frame, double x, double y) {
-  if (!frame_ok(img, frame)) return;
-  const Placement p = place(img.width, img.height, img.handle_x, img.handle_y, x, y, g_state.rotation,
-                            g_state.sx, g_state.sy);
+void draw_placed_frame(const Image& img, int frame, const Placement& p) {
   if (p.empty) return;
   const int blend = g_state.blend;
   const Tint t = current_tint();
   const SpanKernel kernel = span_kernel(blend);
   const bool filtered = (img.flags & IMG_FILTERED) != 0;
-  if (p.identity && (!filtered || on_texel_centres(p)))
-    draw_identity(img, frame, p, t, kernel, blend);
+  if (p.one_to_one && (!filtered || on_texel_centres(p)))
+    draw_one_to_one(img, frame, p, t, kernel, blend);
   else
     draw_stepped(img, frame, p, t, kernel, filtered);
 }
 
-void draw_image(const Image& img, float x, float y, int frame) {
-  if (g_recorder) {
-    DrawCall& c = record(DRAW_IMAGE);
-    c.image = &img;
-    c.frame = frame;
-    c.x = x;
-    c.y = y;
-  }
-  draw_frame_at(img, frame, x, y);
-}
-
-void draw_rect(float x, float y, float w, float h) {
-  if (g_recorder) {
-    DrawCall& c = record(DRAW_RECT);
-    c.x = x;
-    c.y = y;
-    c.x2 = w;
-    c.y2 = h;
-  }
-  const Placement p = place(w, h, 0, 0, x, y, g_state.rotation, g_state.sx, g_state.sy);
+void fill_placement(const Placement& p) {
   if (p.empty) return;
   const SpanKernel kernel = span_kernel(g_state.blend);
   prepare_fill(current_tint());
@@ -179,29 +152,22 @@ void draw_rect(float x, float y, float w, float h) {
   }
 }
 
-// The line runs from the pixel that contains the first point to the pixel
-// that contains the second, both included; it is turned and scaled about its
-// first point, like an image with its handle there.
-void draw_line(float x1, float y1, float x2, float y2) {
-  if (g_recorder) {
-    DrawCall& c = record(DRAW_LINE);
-    c.x = x1;
-    c.y = y1;
-    c.x2 = x2;
-    c.y2 = y2;
-  }
+// The line is turned and scaled about its first point, like an image with
+// its handle there.
+void draw_line_pixels(const Transform& t, double x2, double y2) {
+  const double x1 = t.x, y1 = t.y;
   double ex = x2, ey = y2;
-  if (g_state.rotation != 0.0f || g_state.sx != 1.0f || g_state.sy != 1.0f) {
+  if (t.rotation != 0.0 || t.sx != 1.0 || t.sy != 1.0) {
     double s, c;
-    sin_cos_degrees(g_state.rotation, s, c);
-    const double dx = (double(x2) - x1) * g_state.sx, dy = (double(y2) - y1) * g_state.sy;
+    sin_cos_degrees(t.rotation, s, c);
+    const double dx = (x2 - x1) * t.sx, dy = (y2 - y1) * t.sy;
     ex = x1 + product(c, dx) - product(s, dy);
     ey = y1 + product(s, dx) + product(c, dy);
   }
   constexpr double LIMIT = 65536.0;
-  for (double v : {double(x1), double(y1), ex, ey})
+  for (double v : {x1, y1, ex, ey})
     if (!(std::fabs(v) <= LIMIT)) return;
-  int ax = int(std::floor(double(x1))), ay = int(std::floor(double(y1)));
+  int ax = int(std::floor(x1)), ay = int(std::floor(y1));
   const int bx = int(std::floor(ex)), by = int(std::floor(ey));
   const SpanKernel kernel = span_kernel(g_state.blend);
   prepare_fill(current_tint());
@@ -230,9 +196,27 @@ void draw_line(float x1, float y1, float x2, float y2) {
   }
 }
 
-void clear() {
-  if (g_recorder) record(DRAW_CLEAR);
-  std::memset(back_buffer(), 0, sizeof(uint32_t) * SCREEN_W * SCREEN_H);
+// Grabbed texels are opaque; parts outside the screen read as black.
+void grab_into(Image& img, int frame, int x, int y) {
+  const uint32_t* bb = back_buffer();
+  const int w = img.width, h = img.height;
+  // Columns of the frame that lie on the screen: [c0, c1).
+  const int64_t c0 = std::clamp<int64_t>(-int64_t(x), 0, w);
+  const int64_t c1 = std::clamp<int64_t>(int64_t(SCREEN_W) - x, c0, w);
+  img.edit_frame(frame, [&](uint32_t* out) {
+    for (int ty = 0; ty < h; ++ty) {
+      uint32_t* row = out + size_t(ty) * w;
+      const int64_t sy = int64_t(y) + ty;
+      if (sy < 0 || sy >= SCREEN_H || c0 == c1) {
+        std::fill(row, row + w, 0xFF000000u);
+        continue;
+      }
+      std::fill(row, row + c0, 0xFF000000u);
+      const int64_t first = sy * SCREEN_W + x;  // buffer index of frame column 0
+      for (int64_t tx = c0; tx < c1; ++tx) row[tx] = bb[first + tx] | 0xFF000000u;
+      std::fill(row + c1, row + w, 0xFF000000u);
+    }
+  });
 }
 
 }  // namespace gfx
