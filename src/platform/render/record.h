@@ -1,6 +1,8 @@
 // An optional log of draw calls with the full drawing state of each, so that
 // one frame can be replayed elsewhere (e.g. through other renderers in a
-// benchmark). Off unless a recorder is set; then each call appends one entry.
+// benchmark). Off unless a recorder is set; then each public drawing call
+// appends one entry as it enters the renderer. For the benchmark and the
+// tests; the game never records.
 #pragma once
 #include <string>
 #include <vector>
