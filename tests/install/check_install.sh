@@ -40,12 +40,10 @@ done
 desktop-file-validate "$usr/share/applications/gobblestamp.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$usr/share/metainfo/example.gobblestamp.gobblestamp.metainfo.xml" >"$tmp/as.log" 2>&1 \
   || fail "metainfo: $(cat "$tmp/as.log")"
+# All of groff's warnings (man --warnings asks for fewer, and may talk about its
+# own database while apt rebuilds it).
 warnings=$(zcat "$usr/share/man/man6/gobblestamp.6.gz" | groff -ww -z -man 2>&1)
 [ -z "$warnings" ] || fail "manual page: $warnings"
-if command -v man >/dev/null; then
-  warnings=$(MANWIDTH=80 man --warnings -l "$usr/share/man/man6/gobblestamp.6.gz" 2>&1 >/dev/null)
-  [ -z "$warnings" ] || fail "manual page: $warnings"
-fi
 
 # The game: saves in $XDG_DATA_HOME/gobblestamp, whose missing parents it makes.
 before=$(cd "$tmp/root" && find . | sort | xargs -d '\n' ls -ld --time-style=+%s.%N)
