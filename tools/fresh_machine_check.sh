@@ -70,6 +70,7 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM   # the cleanup runs on these too
 
 unmount_all() {
   local i
