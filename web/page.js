@@ -82,8 +82,9 @@
     return canvas;
   }
 
-  function ended() {
+  function ended(code) {
     page.phase = 'ended';
+    page.exitCode = code;
     start.textContent = 'Play again';
     start.hidden = false;
     start.focus();

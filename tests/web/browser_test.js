@@ -318,6 +318,7 @@ async function main() {
     step('exiting');
     await p.page.mouse.click(MENU_X + 0.5, EXIT_ROW + 0.5);   // no frames follow
     await p.page.waitForFunction(() => window.gobble.phase === 'ended', {timeout: 10000});
+    assert.equal(await p.page.evaluate(() => window.gobble.exitCode), 0, 'an orderly exit');
     assert.ok(await p.page.$eval('#start', b => !b.hidden && /again/i.test(b.textContent)), 'the page offers to play again');
     const stored = await storedFiles(p.page);
     assert.deepEqual(Object.keys(stored).sort(), ['anaglyph3d.dat', 'hiscore.dat'], 'only the two saved files are stored');

@@ -58,8 +58,10 @@ async function main() {
     }
     const row = (name, v) => console.log(`${name}: page ready ${median(v.map(x => x.ready))} ms, first intro frame ` +
       `${median(v.map(x => x.firstFrame))} ms after the click, ${median(v.map(x => x.total))} ms in all (median of ${v.length})`);
-    row('cold  ', cold);
-    row('cached', cached);
+    if (RUNS > 0) {
+      row('cold  ', cold);
+      row('cached', cached);
+    }
     for (const f of fs.readdirSync(webDir).sort()) {
       if (!/\.(wasm|js|data|html|css)$/.test(f)) continue;
       const bytes = fs.readFileSync(path.join(webDir, f));
@@ -70,18 +72,20 @@ async function main() {
       const browser = await launch();
       try {
         const page = await browser.newPage();
-        await page.setViewport({width: 960, height: 672});
+        await page.setViewport({width: 960, height: 632});
         await openAndStart(page, url, false);
         await page.keyboard.press('Escape');
         await frames(page, 5);
         const box = await (await page.$('#canvas')).boundingBox();
         const at = (x, y) => [box.x + x * box.width / 640, box.y + y * box.height / 480];
         await page.mouse.click(...at(315, 237));
+        await frames(page, 5);   // a second click in the same frame would act on the title menu
         // A little play: the hand moves along and throws now and then.
-        for (let i = 0; i < 24; i++) {
-          await page.mouse.move(...at(200 + 12 * i, 400));
-          if (i % 6 === 3) await page.mouse.click(...at(200 + 12 * i, 400));
-          await frames(page, 10);
+        for (let i = 0; i < 40; i++) {
+          const x = 330 + 60 * Math.sin(i / 4);
+          await page.mouse.move(...at(x, 400));
+          if (i % 3 === 0) await page.mouse.click(...at(x, 400));
+          await frames(page, 6);
         }
         await page.screenshot({path: shotAt, type: 'png'});
         console.log(`page picture: ${shotAt}`);
