@@ -176,6 +176,58 @@ TEST(SharpScaler, SimdAndPlainKernelsGiveTheSameBytes) {
   }
 }
 
+// Frame to frame only the output rows made from changed source rows are
+// written and listed; every other row would have come out the same.
+TEST(SharpScaler, AfterTheFirstPictureOnlyRowsMadeFromChangedRowsAreWritten) {
+  const std::vector<uint32_t> a = noise_picture();
+  std::vector<uint32_t> b = a;
+  for (int r : {0, 17, 100, 101, 102, 250, 478, 479}) b[size_t(r) * SRC_PITCH + size_t(r % LW)] ^= 0x00010000u;
+  for (const Size& s : {Size{1920, 1080, false}, Size{1280, 960, true}, Size{1001, 1000, false},
+                        Size{320, 200, false}}) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    SharpScaler scaler, whole;
+    scaler.prepare(LW, LH, s.w, s.h);
+    whole.prepare(LW, LH, s.w, s.h);
+    const PictureRect r = scaler.rect();
+    Target t(s.w, s.h), full_a(s.w, s.h), full_b(s.w, s.h);
+    whole.scale(a.data(), SRC_PITCH, full_a.px.data(), full_a.pitch_bytes());
+    whole.scale(b.data(), SRC_PITCH, full_b.px.data(), full_b.pitch_bytes());
+
+    using Rows = SharpScaler::Rows;
+    const std::vector<Rows> whole_picture{Rows{r.y, r.y + r.h}};
+    EXPECT_EQ(scaler.scale_changes(a.data(), SRC_PITCH, t.px.data(), t.pitch_bytes()), whole_picture)
+        << "the first picture is written whole";
+    EXPECT_TRUE(t.px == full_a.px);
+
+    std::fill(t.px.begin(), t.px.end(), SENTINEL);
+    const std::vector<Rows> rows = scaler.scale_changes(b.data(), SRC_PITCH, t.px.data(), t.pitch_bytes());
+    std::vector<bool> listed(size_t(s.h), false);
+    int last_end = -1;
+    for (const Rows& span : rows) {
+      EXPECT_LT(last_end, span.first) << "spans in order, apart";
+      EXPECT_LT(span.first, span.end);
+      last_end = span.end;
+      for (int y = span.first; y < span.end; ++y) listed[size_t(y)] = true;
+    }
+    int wrong = 0, missed = 0;
+    for (int y = 0; y < s.h; ++y) {
+      bool row_differs = false;
+      for (int x = r.x; x < r.x + r.w; ++x) {
+        row_differs |= full_a.at(x, y) != full_b.at(x, y);
+        wrong += t.at(x, y) != (listed[size_t(y)] ? full_b.at(x, y) : SENTINEL);
+      }
+      missed += row_differs && !listed[size_t(y)];
+    }
+    EXPECT_GT(rows.size(), 0u);
+    EXPECT_EQ(wrong, 0) << "listed rows hold the new picture, the others were not touched";
+    EXPECT_EQ(missed, 0);
+
+    EXPECT_TRUE(scaler.scale_changes(b.data(), SRC_PITCH, t.px.data(), t.pitch_bytes()).empty());
+    scaler.forget();
+    EXPECT_EQ(scaler.scale_changes(b.data(), SRC_PITCH, t.px.data(), t.pitch_bytes()), whole_picture);
+  }
+}
+
 TEST(SharpScaler, BarsArePaintedOnlyOutsideThePictureAndOnlyOnAChange) {
   for (const Size& s : {Size{1920, 1080, false}, Size{1280, 1024, true}, Size{1365, 768, false}}) {
     SharpScaler scaler;

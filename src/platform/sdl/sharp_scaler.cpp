@@ -113,6 +113,7 @@ std::vector<SharpScaler::Tap> SharpScaler::axis_taps(int src, int factor, int ou
 
 bool SharpScaler::prepare(int src_w, int src_h, int target_w, int target_h) {
   if (src_w == src_w_ && src_h == src_h_ && target_w == target_w_ && target_h == target_h_) return false;
+  forget();
   src_w_ = src_w, src_h_ = src_h, target_w_ = target_w, target_h_ = target_h;
   rect_ = fit_picture(target_w, target_h, src_w, src_h);
   const ScalePlan plan = plan_scale(rect_, src_w, src_h);
@@ -167,32 +168,65 @@ const uint32_t* SharpScaler::scaled_row(const uint32_t* src, int src_pitch, int 
   return out;
 }
 
+void SharpScaler::write_row(const uint32_t* src, int src_pitch, int y, uint32_t* out) {
+  const Tap t = rows_[size_t(y)];
+  if (t.wb == 0 || t.wa == 0) {
+    std::memcpy(out, scaled_row(src, src_pitch, t.wb == 0 ? t.a : t.a + 1), size_t(rect_.w) * 4);
+    return;
+  }
+  const uint32_t* a = scaled_row(src, src_pitch, t.a);
+  const uint32_t* b = scaled_row(src, src_pitch, t.a + 1);
+#if defined(__SSE2__)
+  if (simd()) {
+    down_sse2(a, b, rect_.w, t.wa, t.wb, out);
+    return;
+  }
+#endif
+  down_plain(a, b, rect_.w, t.wa, t.wb, out);
+}
+
 void SharpScaler::scale(const uint32_t* src, int src_pitch, uint32_t* target, int pitch) {
+  forget();
   if (rect_.w <= 0 || rect_.h <= 0) return;
   scaled_row_[0] = scaled_row_[1] = -1;   // a new picture
-  const bool vector = simd();
-  const size_t bytes = size_t(rect_.w) * 4;
   char* line = reinterpret_cast<char*>(target) + int64_t(rect_.y) * pitch + int64_t(rect_.x) * 4;
-  for (int y = 0; y < rect_.h; ++y, line += pitch) {
-    uint32_t* out = reinterpret_cast<uint32_t*>(line);
-    const Tap t = rows_[size_t(y)];
-    if (t.wb == 0) {
-      std::memcpy(out, scaled_row(src, src_pitch, t.a), bytes);
-    } else if (t.wa == 0) {
-      std::memcpy(out, scaled_row(src, src_pitch, t.a + 1), bytes);
-    } else {
-      const uint32_t* a = scaled_row(src, src_pitch, t.a);
-      const uint32_t* b = scaled_row(src, src_pitch, t.a + 1);
-#if defined(__SSE2__)
-      if (vector) {
-        down_sse2(a, b, rect_.w, t.wa, t.wb, out);
-        continue;
-      }
-#endif
-      down_plain(a, b, rect_.w, t.wa, t.wb, out);
+  for (int y = 0; y < rect_.h; ++y, line += pitch) write_row(src, src_pitch, y, reinterpret_cast<uint32_t*>(line));
+}
+
+void SharpScaler::forget() { previous_.clear(); }
+
+const std::vector<SharpScaler::Rows>& SharpScaler::scale_changes(const uint32_t* src, int src_pitch,
+                                                                 uint32_t* target, int pitch) {
+  written_.clear();
+  if (rect_.w <= 0 || rect_.h <= 0) return written_;
+  // Which source rows differ from the last picture (all, the first time).
+  const bool all = previous_.empty();
+  if (all) previous_.resize(size_t(src_w_) * size_t(src_h_));
+  changed_.assign(size_t(src_h_), 0);
+  const size_t row_bytes = size_t(src_w_) * 4;
+  for (int r = 0; r < src_h_; ++r) {
+    const uint32_t* line = src + int64_t(r) * src_pitch;
+    uint32_t* kept = previous_.data() + size_t(r) * size_t(src_w_);
+    if (all || std::memcmp(line, kept, row_bytes) != 0) {
+      changed_[size_t(r)] = 1;
+      std::memcpy(kept, line, row_bytes);
     }
   }
-  (void)vector;
+  // Each output row is written when a source row it is made from changed.
+  scaled_row_[0] = scaled_row_[1] = -1;
+  char* line = reinterpret_cast<char*>(target) + int64_t(rect_.y) * pitch + int64_t(rect_.x) * 4;
+  for (int y = 0; y < rect_.h; ++y, line += pitch) {
+    const Tap t = rows_[size_t(y)];
+    const bool dirty = (t.wa != 0 && changed_[size_t(t.a)]) || (t.wb != 0 && changed_[size_t(t.a) + 1]);
+    if (!dirty) continue;
+    write_row(src, src_pitch, y, reinterpret_cast<uint32_t*>(line));
+    const int ty = rect_.y + y;
+    if (!written_.empty() && written_.back().end == ty)
+      written_.back().end = ty + 1;
+    else
+      written_.push_back({ty, ty + 1});
+  }
+  return written_;
 }
 
 }  // namespace plat

@@ -12,7 +12,9 @@
 // Each frame, every source row is scaled across once; output rows that repeat
 // a source row are copies of it, the others blend two scaled rows. Only the
 // picture's rectangle is written; the bars are painted on request (when the
-// framebuffer is new or its size changed).
+// framebuffer is new or its size changed). A game frame mostly changes a few
+// rows (a turkey on the belt, the clock), so the scaler can also keep the
+// last picture and write only the output rows made from rows that changed.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -39,6 +41,19 @@ class SharpScaler {
   // size given to prepare(); src_pitch_pixels >= src_w.
   void scale(const uint32_t* src, int src_pitch_pixels, uint32_t* target, int target_pitch_bytes);
 
+  // Target rows [first, end).
+  struct Rows {
+    int first = 0, end = 0;
+    bool operator==(const Rows&) const = default;
+  };
+  // As scale(), but writes only the output rows made from source rows that
+  // differ from the picture given to the last call, and lists them. The first
+  // call, and the first after prepare() changed the plan, after scale() or
+  // after forget(), writes the whole picture.
+  const std::vector<Rows>& scale_changes(const uint32_t* src, int src_pitch_pixels, uint32_t* target,
+                                         int target_pitch_bytes);
+  void forget();   // the target's picture is gone (a new framebuffer, say)
+
   // One output position along an axis: source index a, and the blend with
   // a + 1 as weights wa + wb = 256 (wb = 0: a alone). a + 1 always exists.
   struct Tap {
@@ -62,7 +77,14 @@ class SharpScaler {
   std::vector<uint32_t> scaled_[2];
   int scaled_row_[2] = {-1, -1};
 
+  // The last picture given to scale_changes(), its rows that changed, and
+  // the output rows written.
+  std::vector<uint32_t> previous_;
+  std::vector<uint8_t> changed_;
+  std::vector<Rows> written_;
+
   const uint32_t* scaled_row(const uint32_t* src, int src_pitch, int r);
+  void write_row(const uint32_t* src, int src_pitch, int y, uint32_t* out);
   bool simd() const;
 };
 
