@@ -4,9 +4,15 @@
 # pixels, Alt+Enter to a window and back, the pointer landing on menu rows,
 # minimising, and focus loss freezing the game (no frames, no sound, no CPU)
 # until it is active again; then the way out through pause, title and exit.
-# It also measures the whole process's CPU use while playing.
+# It also measures the whole process's CPU use and frame rate while playing.
+#
+# Xvfb's OpenGL is Mesa's llvmpipe, so the game draws through the window's
+# framebuffer with its own scaler; a second, short run at each size forced
+# onto OpenGL (GOBBLESTAMP_PRESENT=gl) must show the same title picture within
+# a small tolerance.
 #
 #   tools/xvfb_check.sh [WxH ...]      default: 1920x1080 2560x1440
+#   e.g. tools/xvfb_check.sh 1280x960 1920x1080 2560x1440 3840x2160
 #
 # The game runs as `make run` runs it (./build/gobblestamp with data/ in the
 # working directory), from a scratch folder holding a copy of data/ so that
@@ -16,6 +22,10 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 XVFB_ROOT=$ROOT
 . "$ROOT/tools/xvfb_session.sh"
 xvfb_need_tools || exit 1
+# Screenshots as stored PNGs: compressing a busy 1080p screen takes seconds
+# on a loaded machine, long enough for the intro to end before the Escape
+# meant for it (and then that Escape quits from the title menu).
+shot() { import -window root -quality 1 "$1"; }
 command -v python3 >/dev/null || { echo "python3 is needed"; exit 1; }
 make -s -C "$ROOT" build >/dev/null || { echo "build failed"; exit 1; }
 
@@ -25,18 +35,22 @@ PASSED=0 FAILED=0
 pass() { echo "PASS $1"; PASSED=$((PASSED + 1)); }
 fail() { echo "FAIL $1"; FAILED=$((FAILED + 1)); }
 check() { local name=$1; shift; if "$@"; then pass "$name"; else fail "$name"; fi; }
-PRESENT_PROBE= PROBE_ADDED=
+# Frames are counted by uprobes (root) on the two ways to show one: an
+# OpenGL present, or an update of the window's framebuffer.
+PROBES= PROBES_ADDED=
 SDL_LIB=$(ldd "$ROOT/build/gobblestamp" | awk '/libSDL2-2.0/ {print $3}')
 if command -v perf >/dev/null && [ -n "$SDL_LIB" ]; then
-  if perf probe -l 2>/dev/null | grep -q "probe_libSDL2:SDL_RenderPresent "; then
-    PRESENT_PROBE=probe_libSDL2:SDL_RenderPresent
-  elif perf probe -q -x "$SDL_LIB" SDL_RenderPresent >/dev/null 2>&1; then
-    PRESENT_PROBE=probe_libSDL2:SDL_RenderPresent PROBE_ADDED=1
-  fi
+  for fn in SDL_RenderPresent SDL_UpdateWindowSurfaceRects; do
+    if perf probe -l 2>/dev/null | grep -q "probe_libSDL2:$fn "; then
+      PROBES="$PROBES probe_libSDL2:$fn"
+    elif perf probe -q -x "$SDL_LIB" "$fn" >/dev/null 2>&1; then
+      PROBES="$PROBES probe_libSDL2:$fn" PROBES_ADDED="$PROBES_ADDED probe_libSDL2:$fn"
+    fi
+  done
 fi
 cleanup() {
   xvfb_stop
-  [ -n "$PROBE_ADDED" ] && perf probe -q -d "$PRESENT_PROBE" >/dev/null 2>&1
+  for p in $PROBES_ADDED; do perf probe -q -d "$p" >/dev/null 2>&1; done
 }
 trap cleanup EXIT
 
@@ -87,6 +101,9 @@ for size in $SIZES; do
 
   sleep 2.5
   shot "$WORK/intro.png"
+  # Escape at once: the intro ends by itself, and Escape on the title quits;
+  # on a busy machine the checks below can outlast the intro.
+  xdotool key Escape; T_ESC=$(date +%s.%N)
   check "$size: full-screen window covers the screen" [ "$(client_geometry "$GAME_WID")" = "$W $H 0 0" ]
   check "$size: intro picture at ${PW}x${PH}+${PX}+${PY}, bars black" \
     [ "$(content_box "$WORK/intro.png")" = "${PW}x${PH}+${PX}+${PY}" ]
@@ -95,7 +112,7 @@ for size in $SIZES; do
     check "$size: every pixel an exact ${K}x${K} block" whole_blocks "$WORK/intro.png" $PW $PH $PX $PY $K
   fi
 
-  xdotool key Escape; sleep 1.5
+  sleep "$(awk -v t="$T_ESC" -v now="$(date +%s.%N)" 'BEGIN { d = t + 1.5 - now; print (d > 0 ? d : 0) }')"
   shot "$WORK/title.png"
   check "$size: title menu after Escape, same place" [ "$(content_box "$WORK/title.png")" = "${PW}x${PH}+${PX}+${PY}" ]
 
@@ -124,18 +141,25 @@ for size in $SIZES; do
     [ "$(region_sum "$WORK/play1.png" "$PIC")" != "$(region_sum "$WORK/play2.png" "$PIC")" ]
 
   # Whole-process CPU while playing, and frames per second where perf can
-  # count the presents (an uprobe on SDL_RenderPresent; needs root).
+  # count the presents.
   T0=$(cpu_ticks "$GAME_PID")
-  if [ -n "$PRESENT_PROBE" ]; then
-    perf stat -e "$PRESENT_PROBE" -p "$GAME_PID" -x, -o "$WORK/presents.txt" sleep 10 2>/dev/null
+  if [ -n "$PROBES" ]; then
+    perf stat $(printf -- '-e %s ' $PROBES) -p "$GAME_PID" -x, -o "$WORK/presents.txt" sleep 10 2>/dev/null
   else
     sleep 10
   fi
   T1=$(cpu_ticks "$GAME_PID")
   HZ=$(getconf CLK_TCK)
-  FPS=$(awk -F, '/RenderPresent/ {printf "%.1f", $1 / 10}' "$WORK/presents.txt" 2>/dev/null)
+  GL_FRAMES=$(awk -F, '/RenderPresent/ {print $1}' "$WORK/presents.txt" 2>/dev/null)
+  FB_FRAMES=$(awk -F, '/UpdateWindowSurfaceRects/ {print $1}' "$WORK/presents.txt" 2>/dev/null)
+  FPS=
+  [ -n "$GL_FRAMES$FB_FRAMES" ] && FPS=$(awk -v a="${GL_FRAMES:-0}" -v b="${FB_FRAMES:-0}" \
+    'BEGIN { printf "%.1f", (a + b) / 10 }')
   echo "MEASURE $size: CPU while playing $(( (T1 - T0) * 100 / (HZ * 10) ))% of one core," \
-       "${FPS:-unmeasured} frames per second, load average $(cut -d' ' -f1 /proc/loadavg)"
+       "${FPS:-unmeasured} frames per second (${FB_FRAMES:-?} through the framebuffer, ${GL_FRAMES:-?} by OpenGL)," \
+       "load average $(cut -d' ' -f1 /proc/loadavg)"
+  [ -n "$FB_FRAMES" ] && [ -n "$GL_FRAMES" ] && check "$size: llvmpipe's OpenGL passed over for the framebuffer" \
+    [ "$FB_FRAMES" -gt 0 ] && [ "$GL_FRAMES" -eq 0 ]
   # A slow CPU-drawn present must never pass for a refresh wait and let the game run fast.
   [ -n "$FPS" ] && check "$size: never faster than 60 frames per second ($FPS)" \
     awk -v f="$FPS" 'BEGIN { exit !(f <= 61) }'
@@ -183,6 +207,28 @@ for size in $SIZES; do
   check "$size: best score and glasses mode saved" [ -f "$WORK/data/hiscore.dat" ] && [ -f "$WORK/data/anaglyph3d.dat" ]
   check "$size: nothing on stderr but the disk sound driver's notice" \
     [ -z "$(grep -v 'disk i/o audio driver\|Writing to file' "$WORK/game.err")" ]
+
+  # The same title picture through OpenGL (llvmpipe), pointer in the same place.
+  xdotool mousemove $((W / 2)) $((H / 2))
+  mkdir -p "$WORK/gl"
+  if GOBBLESTAMP_PRESENT=gl game_start "$WORK/gl"; then
+    sleep 2.5; xdotool key Escape; sleep 1.5
+    shot "$WORK/title_gl.png"
+    game_stop
+    PIC="${PW}x${PH}+${PX}+${PY}"
+    convert "$WORK/title.png" -crop "$PIC" +repage "$WORK/title_pic.png"
+    convert "$WORK/title_gl.png" -crop "$PIC" +repage "$WORK/title_gl_pic.png"
+    PEAK=$(compare -metric PAE "$WORK/title_pic.png" "$WORK/title_gl_pic.png" null: 2>&1 | sed 's/ .*//')
+    OFF=$(compare -metric AE "$WORK/title_pic.png" "$WORK/title_gl_pic.png" null: 2>&1)
+    echo "MEASURE $size: title picture, framebuffer against OpenGL: $OFF pixels differ, by at most $PEAK of 65535"
+    # Both blend in 8-bit fixed point; rounding may differ by a step or two.
+    check "$size: the framebuffer's picture matches OpenGL's (within 3 steps of 255)" \
+      awk -v p="$PEAK" 'BEGIN { exit !(p ~ /^[0-9.]+$/ && p + 0 <= 3 * 257) }'
+    check "$size: the OpenGL run shows the picture in the same place" \
+      [ "$(content_box "$WORK/title_gl.png")" = "${PW}x${PH}+${PX}+${PY}" ]
+  else
+    fail "$size: game window appears on OpenGL"
+  fi
   xvfb_stop
 done
 echo "screenshots in $OUT"

@@ -145,11 +145,24 @@ class DummyDevice : public ::testing::Test {
     SDL_SetWindowSize(window, w, h);
     dev.poll_events();
   }
+  // What the window shows: the renderer's output, or the window's own
+  // framebuffer where the device draws into it with its scaler.
   std::vector<uint32_t> shown(int& w, int& h) {
-    SDL_Renderer* r = SDL_GetRenderer(window);
-    SDL_GetRendererOutputSize(r, &w, &h);
-    std::vector<uint32_t> px(size_t(w) * h);
-    EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGB888, px.data(), w * 4), 0) << SDL_GetError();
+    std::vector<uint32_t> px;
+    if (SDL_Renderer* r = SDL_GetRenderer(window)) {
+      SDL_GetRendererOutputSize(r, &w, &h);
+      px.resize(size_t(w) * h);
+      EXPECT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGB888, px.data(), w * 4), 0) << SDL_GetError();
+    } else {
+      SDL_Surface* s = SDL_GetWindowSurface(window);
+      EXPECT_NE(s, nullptr) << SDL_GetError();
+      if (!s) return px;
+      w = s->w, h = s->h;
+      px.resize(size_t(w) * h);
+      EXPECT_EQ(SDL_ConvertPixels(w, h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGB888, px.data(),
+                                  w * 4),
+                0);
+    }
     for (uint32_t& p : px) p &= 0xFFFFFF;
     return px;
   }
@@ -203,6 +216,54 @@ TEST_F(DummyDevice, FractionalScreenKeepsOnePixelDetailSharp) {
       plat::Point c = plat::logical_to_window(r, LW, LH, lx, ly);
       ASSERT_EQ(px[size_t(c.y) * w + c.x], pic[ly * LW + lx]) << "logical " << lx << "," << ly;
     }
+}
+
+// Without OpenGL (as on the dummy display) the picture goes into the window's
+// framebuffer: a frame writes only the picture's rows that changed, and the
+// bars are painted again when the window's size changes. Nothing waits for a
+// refresh there.
+TEST_F(DummyDevice, WithoutOpenGlFramesWriteChangedPictureRowsAndBarsOnlyAfterAChange) {
+  open();
+  EXPECT_TRUE(dev.display().draws_on_cpu());
+  EXPECT_FALSE(dev.can_wait_for_refresh());
+  windowed(1600, 1080);   // picture 1440 x 1080 at x 80
+  std::vector<uint32_t> pic(LW * LH), other(LW * LH);
+  for (int y = 0; y < LH; ++y)
+    for (int x = 0; x < LW; ++x) pic[y * LW + x] = pattern(x, y), other[y * LW + x] = pattern(x, y) ^ 0xFFFFFF;
+  dev.present(pic.data(), false);
+  SDL_Surface* s = SDL_GetWindowSurface(window);
+  ASSERT_NE(s, nullptr);
+  const uint32_t scribble = 0x123456;   // nothing we draw has this colour
+  auto count = [&](bool in_bars) {
+    int w, h, n = 0;
+    const std::vector<uint32_t> px = shown(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) n += (x < 80 || x >= 1520) == in_bars && px[size_t(y) * w + x] == scribble;
+    return n;
+  };
+
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0x12, 0x34, 0x56));
+  dev.present(other.data(), false);   // every row changed
+  EXPECT_EQ(count(true), 80 * 2 * 1080) << "a frame leaves the bars alone";
+  EXPECT_EQ(count(false), 0) << "and writes the whole changed picture";
+  int w, h;
+  const std::vector<uint32_t> second = shown(w, h);
+
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0x12, 0x34, 0x56));
+  dev.present(other.data(), false);   // no row changed
+  EXPECT_EQ(count(false), 1440 * 1080) << "an unchanged picture is not written again";
+
+  window_event(SDL_WINDOWEVENT_SIZE_CHANGED);
+  dev.poll_events();
+  dev.present(other.data(), false);
+  const std::vector<uint32_t> third = shown(w, h);
+  int wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t i = size_t(y) * w + x;
+      wrong += (x < 80 || x >= 1520) ? third[i] != 0 : third[i] != second[i];
+    }
+  EXPECT_EQ(wrong, 0) << "after a size change, bars and picture are painted again";
 }
 
 TEST_F(DummyDevice, AltEnterSwapsFullScreenAndWindowWithoutPassingEnterOn) {

@@ -69,31 +69,70 @@ bool SdlDisplay::open(const std::string& title, int logical_w, int logical_h, st
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  // The way to draw (see the header): as asked, else by what OpenGL is.
+  const char* asked = SDL_getenv("GOBBLESTAMP_PRESENT");
+  const bool ask_gl = asked && SDL_strcasecmp(asked, "gl") == 0;
+  const bool ask_framebuffer = asked && SDL_strcasecmp(asked, "framebuffer") == 0;
+  const bool x11 = SDL_strcasecmp(driver, "x11") == 0;
   choose_windowed_size();
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (style.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (style.high_dpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             style.fullscreen ? windowed_w_ : logical_w, style.fullscreen ? windowed_h_ : logical_h,
-                             flags);
-  if (window_) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  const int w = style.fullscreen ? windowed_w_ : logical_w, h = style.fullscreen ? windowed_h_ : logical_h;
+  // On X11 the window is made for OpenGL from the start: the renderer then
+  // need not make it again, and where OpenGL cannot be loaded the window is
+  // made without and kept (SDL's remaking would have torn it down).
+  if (x11 && !ask_framebuffer)
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               flags | SDL_WINDOW_OPENGL);
+  if (!window_) window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  const bool try_renderer =
+      window_ && !ask_framebuffer && (!x11 || (SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL));
+  if (try_renderer) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  note_renderer();
+  if (window_ && !ask_gl && (!renderer_ || software_gl_)) {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    framebuffer_ = use_framebuffer();
+    if (!framebuffer_ && try_renderer)   // no framebuffer here (Wayland): OpenGL after all
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   }
-  if (!window_ || !renderer_ || !make_textures()) {
+  if (window_ && !framebuffer_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!window_ || (!framebuffer_ && (!renderer_ || !make_textures()))) {
     error = std::string("cannot open a display (") + SDL_GetError() + ")";
     close();
     return false;
   }
-  SDL_RendererInfo info;
-  gl_ = SDL_GetRendererInfo(renderer_, &info) == 0 && SDL_strncmp(info.name, "opengl", 6) == 0;
-  software_gl_ = gl_ && is_software_gl();
+  note_renderer();
   want_fullscreen_ = style.fullscreen;
   set_icon(window_);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
+  if (framebuffer_) {
+    if (SDL_Surface* s = SDL_GetWindowSurface(window_)) {
+      SDL_FillRect(s, nullptr, 0);
+      SDL_UpdateWindowSurface(window_);
+    }
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+  }
   return true;
+}
+
+// The window's own framebuffer rather than SDL's stand-in for it drawn with
+// a renderer (that would be OpenGL on the CPU again). False where the video
+// driver has none.
+bool SdlDisplay::use_framebuffer() {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  framebuffer_stale_ = true;
+  return s != nullptr;
+}
+
+void SdlDisplay::note_renderer() {
+  SDL_RendererInfo info;
+  gl_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && SDL_strncmp(info.name, "opengl", 6) == 0;
+  software_gl_ = gl_ && is_software_gl();
 }
 
 // Mesa's CPU rasterisers name themselves in the OpenGL renderer string.
@@ -113,10 +152,15 @@ void SdlDisplay::close() {
   bool was_open = window_ != nullptr;
   drop_textures();
   if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
+  if (window_) SDL_DestroyWindow(window_);   // the framebuffer goes with it
   renderer_ = nullptr;
   window_ = nullptr;
   vsync_ = -1;
+  gl_ = software_gl_ = framebuffer_ = false;
+  framebuffer_stale_ = true;
+  framebuffer_pixels_ = nullptr;
+  scaler_ = SharpScaler();
+  converted_.clear();
   if (was_open) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -157,6 +201,10 @@ SDL_Texture* SdlDisplay::enlarged(int factor) {
 }
 
 void SdlDisplay::present(const uint32_t* pixels, bool vsync) {
+  if (framebuffer_) {
+    present_framebuffer(pixels);
+    return;
+  }
   if (!renderer_) return;
   SDL_UpdateTexture(picture_, nullptr, pixels, logical_w_ * 4);
   int ow = 0, oh = 0;
@@ -185,6 +233,46 @@ void SdlDisplay::present(const uint32_t* pixels, bool vsync) {
 
   set_vsync(vsync);
   SDL_RenderPresent(renderer_);
+}
+
+// Everything is painted and sent only when the framebuffer is new, resized
+// or uncovered; otherwise only the picture's rows that changed.
+void SdlDisplay::present_framebuffer(const uint32_t* pixels) {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);   // made again by SDL after a resize
+  if (!s) return;
+  if (s->pixels != framebuffer_pixels_) framebuffer_stale_ = true;
+  framebuffer_pixels_ = s->pixels;
+  if (scaler_.prepare(logical_w_, logical_h_, s->w, s->h)) framebuffer_stale_ = true;
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  const Uint32 format = s->format->format;
+  const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+  uint32_t* target = static_cast<uint32_t*>(s->pixels);
+  int pitch = s->pitch;
+  if (!direct) {
+    // Another layout: drawn in ours, then converted (never seen on X11).
+    const size_t size = size_t(s->w) * size_t(s->h);
+    if (converted_.size() != size) converted_.assign(size, 0), framebuffer_stale_ = true;
+    target = converted_.data();
+    pitch = s->w * 4;
+  }
+  if (framebuffer_stale_) {
+    scaler_.forget();
+    scaler_.paint_bars(target, pitch);
+  }
+  const std::vector<SharpScaler::Rows>& rows = scaler_.scale_changes(pixels, logical_w_, target, pitch);
+  if (!direct) SDL_ConvertPixels(s->w, s->h, SDL_PIXELFORMAT_RGB888, target, pitch, format, s->pixels, s->pitch);
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  if (framebuffer_stale_) {
+    if (SDL_UpdateWindowSurface(window_) == 0) framebuffer_stale_ = false;
+    return;
+  }
+  const PictureRect& r = scaler_.rect();
+  std::vector<SDL_Rect> rects;
+  rects.reserve(rows.size());
+  for (const SharpScaler::Rows& span : rows) rects.push_back(SDL_Rect{r.x, span.first, r.w, span.end - span.first});
+  // One call a frame, with no rectangle when nothing changed: a frame stays
+  // a frame to anyone counting them (tools/xvfb_check.sh counts these calls).
+  SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
 }
 
 // Waiting for the refresh is asked of OpenGL itself. SDL's own switch would,
@@ -257,6 +345,7 @@ void SdlDisplay::toggle_fullscreen() {
 void SdlDisplay::on_event(const SDL_Event& e) {
   if (!window_) return;
   if (e.type == SDL_RENDER_DEVICE_RESET) {
+    if (!renderer_) return;
     // The renderer lost its textures; make them again.
     drop_textures();
     make_textures();
@@ -264,7 +353,14 @@ void SdlDisplay::on_event(const SDL_Event& e) {
   }
   if (e.type != SDL_WINDOWEVENT || e.window.windowID != SDL_GetWindowID(window_)) return;
   switch (e.window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+      // Uncovered: sent again whole at once, as no frame may come while the
+      // game is in the background; else by the next frame.
+      if (framebuffer_ && !framebuffer_stale_ && SDL_UpdateWindowSurface(window_) == 0) break;
+      framebuffer_stale_ = true;
+      break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      framebuffer_stale_ = true;
       if (!want_fullscreen_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) {
         windowed_w_ = e.window.data1;
         windowed_h_ = e.window.data2;

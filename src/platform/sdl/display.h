@@ -7,11 +7,22 @@
 // whole factor directly when that fills the rectangle exactly. Full screen
 // and a resizable window can be swapped; a minimised full-screen window comes
 // back full-screen.
+//
+// Two ways to draw it. With a graphics card, OpenGL scales the picture and
+// waits for the refresh. Where OpenGL would itself run on the CPU (Mesa's
+// llvmpipe and kin: virtual machines, remote desktops, old laptops) or is
+// missing, our own scaler writes the picture into the window's framebuffer
+// (shared memory with the X server), and each frame sends only the rows of
+// the picture that changed; that costs a fraction of the software
+// rasteriser's work. Nothing there waits for the refresh, so the clock paces. GOBBLESTAMP_PRESENT=gl or
+// =framebuffer picks one (for comparing the two).
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/layout.h"
+#include "platform/sdl/sharp_scaler.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -47,6 +58,8 @@ class SdlDisplay {
   // yet at a large size take about one refresh period of work, which a
   // measurement of the refresh would mistake for one.
   bool can_wait_for_refresh() const { return gl_ && !software_gl_; }
+  // True when the picture goes through the window's framebuffer and our scaler.
+  bool draws_on_cpu() const { return framebuffer_; }
   void show_pointer(bool visible);
   // Moves the system pointer onto logical pixel (x, y), clamped to the
   // picture; returns the logical pixel it now points at.
@@ -73,7 +86,15 @@ class SdlDisplay {
   bool software_gl_ = false;          // ... drawn by the CPU (llvmpipe and the like)
   bool want_fullscreen_ = true;
   int windowed_w_ = 0, windowed_h_ = 0;
+  bool framebuffer_ = false;          // drawn by our scaler into the window's framebuffer
+  bool framebuffer_stale_ = true;     // the bars (or everything) must be painted and sent again
+  const void* framebuffer_pixels_ = nullptr;   // to notice a framebuffer made again
+  SharpScaler scaler_;
+  std::vector<uint32_t> converted_;   // for a framebuffer of another pixel format
 
+  void note_renderer();   // what kind of renderer renderer_ is
+  bool use_framebuffer();
+  void present_framebuffer(const uint32_t* pixels);
   bool make_textures();
   void drop_textures();
   SDL_Texture* enlarged(int factor);
