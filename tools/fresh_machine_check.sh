@@ -4,7 +4,7 @@
 # user "player" who may use sudo, copies a clean clone of this repository (its
 # HEAD commit) into the player's home and runs the README's quick start there
 # exactly as written: the run command under a virtual display until the title
-# menu shows (then Escape quits it), and the test command. Then `make deb`, and
+# menu shows (then Escape quits it), and the test command. Then `./make.sh deb`, and
 # the package installed twice: with dpkg -i in that tree, and with apt into a
 # second fresh tree that has nothing but git, so that its Depends alone must
 # carry it. Each time the installed game is started as the player and closed,
@@ -22,7 +22,7 @@
 #   FRESH_DIR=DIR        scratch folder (default: a new one under /var/tmp), removed at the end
 #   FRESH_KEEP=1         keep the scratch folder (the trees) for a look
 #   FRESH_SKIP_TEST=1    leave out the README's test command (the summary says so)
-#   FRESH_SKIP_RUN=1     leave out the run command (the summary says so); make deb still builds
+#   FRESH_SKIP_RUN=1     leave out the run command (the summary says so); ./make.sh deb still builds
 #   FRESH_TEST_ARGS=...  appended to the test command, e.g. FUZZ_SECONDS=10 (the summary says so)
 #   FRESH_BASE=DIR       copy this debootstrapped tree instead of running debootstrap (for
 #                        working on this script; the summary says so)
@@ -240,14 +240,14 @@ else
 fi
 
 # --- 5. the package ------------------------------------------------------------------------------
-note "as player: make deb"
-if as_player "$tree" "cd ~/gobblestamp && make deb" >"$logs/deb.log" 2>&1; then
+note "as player: ./make.sh deb"
+if as_player "$tree" "cd ~/gobblestamp && ./make.sh deb" >"$logs/deb.log" 2>&1; then
   deb=$(ls "$tree"/home/player/gobblestamp/build/deb/*.deb 2>/dev/null | head -1)
 fi
 if [ -n "${deb:-}" ]; then
-  result "make deb" ok "$(basename "$deb"), Depends: $(dpkg-deb -f "$deb" Depends)"
+  result "./make.sh deb" ok "$(basename "$deb"), Depends: $(dpkg-deb -f "$deb" Depends)"
 else
-  result "make deb" FAIL "see $logs/deb.log"
+  result "./make.sh deb" FAIL "see $logs/deb.log"
   exit 1
 fi
 cp "$deb" "$scratch/gobblestamp.deb"
