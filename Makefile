@@ -106,9 +106,12 @@ web-run: web
 	@echo "Serving $(WEB_BUILD)/ at http://127.0.0.1:$(WEB_PORT)/ (Control+C stops)"
 	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
 
-# The web runner under node against the native runner's outputs (tests/golden).
-test-web: web
+# The web runner under node against the native runner's outputs (tests/golden),
+# then the page played in Debian's Chromium (tests/web; the native runner draws
+# its reference pictures).
+test-web: build web
 	tools/golden/check.sh -- $(CURDIR)/$(WEB_BUILD)/gobblestamp-headless
+	tests/web/run.sh $(WEB_BUILD) $(BUILD)
 
 # The heaviest frame timed alike in the native build and the web build under
 # node (their pictures' checksums must agree), then the download's sizes.

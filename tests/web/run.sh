@@ -11,16 +11,9 @@ root=$(cd "$here/../.." && pwd)
 web=${1:?usage: $0 BUILD_WEB_DIR NATIVE_BUILD_DIR}
 native=${2:?usage: $0 BUILD_WEB_DIR NATIVE_BUILD_DIR}
 
-if ! command -v chromium >/dev/null; then
-  echo "Installing Debian's chromium for the browser test"
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq chromium >/dev/null
-fi
-if ! command -v npm >/dev/null; then
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq npm >/dev/null
-fi
+# Debian's chromium, and npm unless a node installation brought its own.
+"$root/tools/need_packages.sh" chromium
+command -v npm >/dev/null || "$root/tools/need_packages.sh" npm
 stamp=$here/node_modules/.lock-installed
 if ! cmp -s "$here/package-lock.json" "$stamp" 2>/dev/null; then
   (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
