@@ -94,6 +94,7 @@
     if (start.disabled || page.phase === 'running') return;
     page.phase = 'running';
     page.clickedAt = performance.now();
+    page.module = null;
     start.hidden = true;
     start.blur();
     const audioContext = unlockedAudio();

@@ -162,7 +162,7 @@ class Player {
     assert.ok(!audioBefore.includes('running'), 'no sound before the click');
     const t0 = Date.now();
     await this.page.mouse.click(W / 2, H / 2);
-    await this.page.waitForFunction(() => (window.gobble.module.gameFrames || 0) >= 1, {timeout: 20000});
+    await this.page.waitForFunction(() => window.gobble.module && window.gobble.module.gameFrames >= 1, {timeout: 20000});
     this.firstFrameMs = Date.now() - t0;
     const audio = await this.page.evaluate(() => window.testAudio.contexts.map(c => c.state));
     assert.ok(audio.includes('running'), `sound unlocked by the click (contexts: ${audio})`);
@@ -325,7 +325,17 @@ async function main() {
     assert.equal(int32le(stored['anaglyph3d.dat']), GLASSES_RC);
     assert.equal(int32le(stored['hiscore.dat']), firstBest);
 
-    // 2. A reload: both files come back, and the title shows them.
+    // 2. Play again: a fresh run in the same page reads both files back.
+    step('playing again');
+    const savedTitle = runnerShots(
+      ['at 0', 'key tap 27', 'at 2', `mouse move ${MENU_X} ${START_ROW}`, 'at 5', 'shot t.png', 'at 6', 'end'],
+      {best: firstBest, glasses: GLASSES_RC}).t;
+    await p.clickToPlay();
+    await p.key('Escape');
+    await p.point(MENU_X, START_ROW);
+    expectSame('title when playing again', await p.shot(), savedTitle);
+
+    // 3. A reload: both files come back, and the title shows them.
     step('reloading');
     await p.page.reload({waitUntil: 'load'});
     await p.page.waitForFunction(() => window.gobble.phase === 'ready', {timeout: 30000});
@@ -335,11 +345,9 @@ async function main() {
     await p.point(MENU_X, START_ROW);
     assert.equal(int32le(await p.file('anaglyph3d.dat')), GLASSES_RC, 'glasses mode back after a reload');
     assert.equal(int32le(await p.file('hiscore.dat')), firstBest, 'best score back after a reload');
-    expectSame('title after a reload', await p.shot(),
-      runnerShots(['at 0', 'key tap 27', 'at 2', `mouse move ${MENU_X} ${START_ROW}`, 'at 5', 'shot t.png', 'at 6', 'end'],
-        {best: firstBest, glasses: GLASSES_RC}).t);
+    expectSame('title after a reload', await p.shot(), savedTitle);
 
-    // 3. A whole game, throwing all the time; the tab is closed as soon as
+    // 4. A whole game, throwing all the time; the tab is closed as soon as
     //    it is over.
     step('playing a whole game');
     await p.click(MENU_X, START_ROW);
@@ -351,7 +359,7 @@ async function main() {
     assert.deepEqual(p.errors, [], 'no console errors');
     await p.page.close();
 
-    // 4. A new tab: the best score survived the closing.
+    // 5. A new tab: the best score survived the closing.
     step('opening a new tab');
     const q = new Player(browser, base);
     players.push(q);
