@@ -65,15 +65,15 @@ TEST_F(HeadlessDeviceTest, TimersRunInOrderWhenTheClockReachesThem) {
 }
 
 TEST_F(HeadlessDeviceTest, WaitingStopsAtTheTimeoutTheNextTimerOrAPendingEvent) {
-  dev.wait_events(100);
+  host::wait_events(100);
   EXPECT_EQ(dev.millisecs(), 100u);
   // A timer that queues an event ends the wait at its time.
   dev.schedule(130, [&] { dev.push_focus(false); });
-  dev.wait_events(100);
+  host::wait_events(100);
   EXPECT_EQ(dev.millisecs(), 130u);
   EXPECT_TRUE(host::suspended());
   dev.push_key('A', true);
-  dev.wait_events(100);
+  host::wait_events(100);
   EXPECT_EQ(dev.millisecs(), 130u);
   EXPECT_TRUE(input::key_down('A'));
 }

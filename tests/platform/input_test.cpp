@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "headless_fixture.h"
+#include "platform/device.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST_F(InputTest, KeyPressesCountUpToDownTransitionsOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     input::reset_all();
-    for (auto e : c.events) input::on_key(input::VK_SPACE, e.down, e.repeat);
+    for (auto e : c.events) input::apply(plat::Event::key(input::VK_SPACE, e.down, e.repeat));
     EXPECT_EQ(input::key_down(input::VK_SPACE), c.held);
     EXPECT_EQ(input::key_hits(input::VK_SPACE), c.hits);
     EXPECT_EQ(input::key_hits(input::VK_SPACE), 0) << "the query clears the count";
@@ -55,12 +56,12 @@ TEST_F(InputTest, EventsArriveThroughTheDeviceQueueInOrder) {
 
 TEST_F(InputTest, OutOfRangeCodesReadUp) {
   for (int vk : {-1, input::KEY_COUNT, INT_MIN, INT_MAX}) {
-    input::on_key(vk, true, false);
+    input::apply(plat::Event::key(vk, true, false));
     EXPECT_FALSE(input::key_down(vk));
     EXPECT_EQ(input::key_hits(vk), 0);
   }
   for (int b : {0, 4, -1}) {
-    input::on_mouse_button(b, true);
+    input::apply(plat::Event::button(b, true));
     EXPECT_FALSE(input::mouse_down(b));
     EXPECT_EQ(input::mouse_hits(b), 0);
   }
@@ -82,7 +83,7 @@ TEST_F(InputTest, DiscardClearsHeldStatesAndCountsUntilPressedAgain) {
   EXPECT_FALSE(input::mouse_down(1));
   EXPECT_EQ(input::mouse_hits(1), 0);
 
-  input::on_key('A', true, true);   // auto-repeat of the held key
+  input::apply(plat::Event::key('A', true, true));   // auto-repeat of the held key
   EXPECT_FALSE(input::key_down('A'));
   dev.push_key('A', false);
   dev.push_mouse_button(1, false);

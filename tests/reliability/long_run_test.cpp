@@ -43,7 +43,8 @@ TEST_F(LongRun, WheelAngleNearItsLimitsDrawsAsWithinTheFirstTurn) {
 }
 
 // A joystick held against its stop nudges the pointer a few pixels a frame,
-// for as long as it is held: the pointer stays where the stop pushes it.
+// for as long as it is held: the pointer stays at the picture's edge where the
+// stop pushes it, however far off the picture it was put.
 TEST_F(LongRun, PointerPushedPastAnyEdgeNeverWrapsAround) {
   dev.attach_joystick();
   ASSERT_TRUE(dev.open_display(640, 480));
@@ -53,7 +54,7 @@ TEST_F(LongRun, PointerPushedPastAnyEdgeNeverWrapsAround) {
   } cases[] = {{INT_MIN, INT_MAX, -1, 1}, {INT_MAX, INT_MIN, 1, -1}, {-5, 400, -1, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-    input::on_mouse_move(c.x, c.y);
+    input::apply(plat::Event::pointer(c.x, c.y));
     dev.set_joy_axis(0, c.joy_x);
     dev.set_joy_axis(1, c.joy_y);
     int x = input::mouse_x(), y = input::mouse_y();
@@ -65,8 +66,9 @@ TEST_F(LongRun, PointerPushedPastAnyEdgeNeverWrapsAround) {
       x = nx;
       y = ny;
     }
-    if (c.x == -5) {   // on a real screen's scale nothing changes
-      EXPECT_EQ(x, -23);
+    EXPECT_TRUE(x >= 0 && x < 640 && y >= 0 && y < 480) << x << "," << y;
+    if (c.x == -5) {   // held at the left edge, moving down the picture
+      EXPECT_EQ(x, 0);
       EXPECT_EQ(y, 418);
     }
   }

@@ -65,7 +65,7 @@ TEST(SdlDeviceFailure, NoDisplayIsOneClearLineAndFalse) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.rfind("Gobblestamp: cannot open a display", 0), 0u) << err;
   EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
-  dev.poll_events();   // harmless without a display
+  host::pump_events();   // harmless without a display
   EXPECT_EQ(dev.joystick_count(), 0);
 }
 
@@ -140,10 +140,10 @@ class DummyDevice : public ::testing::Test {
   // Leaves full screen with Alt+Enter and gives the window a size.
   void windowed(int w, int h) {
     key(SDL_SCANCODE_RETURN, true, KMOD_LALT);
-    dev.poll_events();
+    host::pump_events();
     ASSERT_FALSE(dev.display().fullscreen());
     SDL_SetWindowSize(window, w, h);
-    dev.poll_events();
+    host::pump_events();
   }
   // What the window shows: the renderer's output, or the window's own
   // framebuffer where the device draws into it with its scaler.
@@ -273,12 +273,12 @@ TEST_F(DummyDevice, AltEnterSwapsFullScreenAndWindowWithoutPassingEnterOn) {
   key(SDL_SCANCODE_RETURN, true, KMOD_RALT);
   key(SDL_SCANCODE_RETURN, true, KMOD_RALT, true);   // auto-repeat does not toggle back
   key(SDL_SCANCODE_RETURN, false, KMOD_RALT);
-  dev.poll_events();
+  host::pump_events();
   EXPECT_FALSE(dev.display().fullscreen());
   EXPECT_FALSE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
   EXPECT_EQ(input::key_hits(input::VK_RETURN), 0);
   key(SDL_SCANCODE_KP_ENTER, true, KMOD_LALT);
-  dev.poll_events();
+  host::pump_events();
   EXPECT_TRUE(dev.display().fullscreen());
   EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
   key(SDL_SCANCODE_RETURN, true);   // Enter alone is a key
@@ -387,7 +387,7 @@ TEST_F(DummyDevice, QuitIsACloseRequestAndWaitingDeliversEvents) {
   SDL_Event q{};
   q.type = SDL_QUIT;
   push(q);
-  dev.wait_events(1000);   // returns with the event, not after the timeout
+  host::wait_events(1000);   // returns with the event, not after the timeout
   EXPECT_TRUE(host::close_requested());
   EXPECT_FALSE(host::close_requested());
   // Being told to stop by the system (logout, kill) is a close request too,

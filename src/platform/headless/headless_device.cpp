@@ -6,15 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/host/host.h"
 #include "platform/sound/sound.h"
-#include "platform/input/input.h"
-#include "platform/render/render.h"
 
 namespace plat {
 namespace {
-
-enum EventKind { EV_KEY, EV_BUTTON, EV_MOVE, EV_CLOSE, EV_FOCUS };
 
 constexpr int JOY_AXES = 2, JOY_BUTTON_COUNT = 4;
 
@@ -37,9 +32,8 @@ bool HeadlessDevice::open_display(int width, int height) {
     std::fprintf(stderr, "gobblestamp: no display could be opened\n");
     return false;
   }
-  (void)width;
-  (void)height;
-  frame_.assign(size_t(gfx::SCREEN_W) * gfx::SCREEN_H, 0);
+  frame_pixels_ = size_t(width) * size_t(height);
+  frame_.assign(frame_pixels_, 0);
   joystick_seen_ = joystick_attached_;
   return true;
 }
@@ -47,7 +41,7 @@ bool HeadlessDevice::open_display(int width, int height) {
 void HeadlessDevice::close_display() {}
 
 void HeadlessDevice::present(const uint32_t* pixels, bool vsync) {
-  if (pixels) frame_.assign(pixels, pixels + size_t(gfx::SCREEN_W) * gfx::SCREEN_H);
+  if (pixels) frame_.assign(pixels, pixels + frame_pixels_);
   if (vsync && vsync_display)
     advance(uint32_t(refresh_after(clock_ms_) - clock_ms_));
   else
@@ -58,34 +52,23 @@ void HeadlessDevice::present(const uint32_t* pixels, bool vsync) {
 
 void HeadlessDevice::show_pointer(bool visible) { pointer_visible = visible; }
 
-void HeadlessDevice::warp_pointer(int x, int y) {
+Point HeadlessDevice::warp_pointer(int x, int y) {
   if (on_warp) on_warp(x, y);
+  return {x, y};
 }
 
-void HeadlessDevice::poll_events() {
-  // Handlers may queue more events; those wait for the next poll, like a
-  // system queue read up to its end as it stood.
-  size_t n = queue_.size();
-  for (size_t i = 0; i < n && !queue_.empty(); i++) {
-    Event e = queue_.front();
-    queue_.pop_front();
-    switch (e.kind) {
-      case EV_KEY: input::on_key(e.a, e.b != 0, false); break;
-      case EV_BUTTON: input::on_mouse_button(e.a, e.b != 0); break;
-      case EV_MOVE: input::on_mouse_move(e.a, e.b); break;
-      case EV_CLOSE: host::on_close(); break;
-      case EV_FOCUS: host::on_focus(e.a != 0); break;
-    }
-  }
+void HeadlessDevice::poll_events(std::vector<Event>& out) {
+  out.insert(out.end(), queue_.begin(), queue_.end());
+  queue_.clear();
 }
 
-void HeadlessDevice::wait_events(int timeout_ms) {
+void HeadlessDevice::wait_events(int timeout_ms, std::vector<Event>& out) {
   if (queue_.empty() && timeout_ms > 0) {
     uint64_t until = clock_ms_ + uint64_t(timeout_ms);
     if (!timers_.empty()) until = std::min<uint64_t>(until, std::max<uint64_t>(timers_.begin()->first, clock_ms_));
     advance(uint32_t(until - clock_ms_));
   }
-  poll_events();
+  poll_events(out);
 }
 
 uint32_t HeadlessDevice::millisecs() { return uint32_t(clock_ms_); }
@@ -114,11 +97,11 @@ void HeadlessDevice::close_audio() { audio_open_ = false; }
 
 void HeadlessDevice::attach_joystick() { joystick_attached_ = true; }
 
-void HeadlessDevice::push_key(int vk, bool down) { queue_.push_back({EV_KEY, vk, down ? 1 : 0}); }
-void HeadlessDevice::push_mouse_button(int button, bool down) { queue_.push_back({EV_BUTTON, button, down ? 1 : 0}); }
-void HeadlessDevice::push_mouse_move(int x, int y) { queue_.push_back({EV_MOVE, x, y}); }
-void HeadlessDevice::push_close() { queue_.push_back({EV_CLOSE, 0, 0}); }
-void HeadlessDevice::push_focus(bool active) { queue_.push_back({EV_FOCUS, active ? 1 : 0, 0}); }
+void HeadlessDevice::push_key(int vk, bool down) { push(Event::key(vk, down)); }
+void HeadlessDevice::push_mouse_button(int button, bool down) { push(Event::button(button, down)); }
+void HeadlessDevice::push_mouse_move(int x, int y) { push(Event::pointer(x, y)); }
+void HeadlessDevice::push_close() { push(Event::close()); }
+void HeadlessDevice::push_focus(bool active) { push(Event::focus(active)); }
 
 void HeadlessDevice::set_joy_button(int button, bool down) {
   if (button < 0 || button >= JOY_BUTTON_COUNT) return;

@@ -1,8 +1,9 @@
 // The headless device: the same platform layer with no window, no sound card
 // and no real time. A virtual millisecond clock moves only by delay(), by
 // presentation and by waiting for events; the virtual display refreshes at
-// 60 Hz. Input is injected by the caller into a queue that the next event poll
-// delivers, like a system event queue. Audio is mixed into a sink as the
+// 60 Hz. Input is injected by the caller as events into a queue that the next
+// event poll hands over, like a system event queue, so it takes the same path
+// through the input module as a real session's. Audio is mixed into a sink as the
 // virtual clock advances, so what plays can be checked.
 #pragma once
 #include <cstdint>
@@ -27,9 +28,9 @@ class HeadlessDevice : public Device {
   void present(const uint32_t* pixels, bool vsync) override;
   bool can_wait_for_refresh() override { return !software_display; }
   void show_pointer(bool visible) override;
-  void warp_pointer(int x, int y) override;
-  void poll_events() override;
-  void wait_events(int timeout_ms) override;
+  Point warp_pointer(int x, int y) override;
+  void poll_events(std::vector<Event>& out) override;
+  void wait_events(int timeout_ms, std::vector<Event>& out) override;
   uint32_t millisecs() override;
   void delay(int ms) override;
   int joystick_count() override;
@@ -44,7 +45,8 @@ class HeadlessDevice : public Device {
   void attach_joystick();         // 2 axes, 4 buttons; seen when the display opens
   bool capture_audio = false;     // keep the mixed samples in `audio_out`
 
-  // --- injected input (delivered at the next poll_events, in order) ---
+  // --- injected input (handed over at the next poll_events, in order) ---
+  void push(const Event& e) { queue_.push_back(e); }
   void push_key(int vk, bool down);
   void push_mouse_button(int button, bool down);
   void push_mouse_move(int x, int y);
@@ -72,10 +74,10 @@ class HeadlessDevice : public Device {
   int audio_rate = 44100;
 
  private:
-  struct Event { int kind; int a; int b; };
   std::deque<Event> queue_;
   std::multimap<uint64_t, std::function<void()>> timers_;
   std::vector<uint32_t> frame_;
+  size_t frame_pixels_ = 0;
   uint64_t presents_ = 0;
   uint64_t clock_ms_ = 0;
   double audio_frac_ = 0;

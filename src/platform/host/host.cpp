@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/device.h"
 #include "platform/input/input.h"
@@ -15,6 +16,14 @@ namespace {
 plat::Device* current = nullptr;
 bool active = true;
 bool close_pending = false;
+
+void deliver(const std::vector<plat::Event>& events) {
+  for (const plat::Event& e : events) {
+    input::apply(e);
+    if (e.kind == plat::Event::FOCUS) active = e.down;
+    if (e.kind == plat::Event::CLOSE) close_pending = true;
+  }
+}
 }  // namespace
 
 void use_device(plat::Device* d) { current = d; }
@@ -28,7 +37,10 @@ plat::Device& device() {
 }
 
 void set_title(const std::string& title) { device().set_title(title); }
-bool open_display(int width, int height) { return device().open_display(width, height); }
+bool open_display(int width, int height) {
+  input::set_pointer_area(width, height);
+  return device().open_display(width, height);
+}
 void close_display() { device().close_display(); }
 void present(bool vsync) { device().present(gfx::back_buffer(), vsync); }
 bool can_wait_for_refresh() { return device().can_wait_for_refresh(); }
@@ -36,30 +48,32 @@ void hide_pointer() { device().show_pointer(false); }
 void open_audio() { device().open_audio(); }
 void close_audio() { device().close_audio(); }
 
+void pump_events() {
+  std::vector<plat::Event> events;
+  device().poll_events(events);
+  deliver(events);
+}
+
 bool suspended() {
-  device().poll_events();
+  pump_events();
   return !active;
 }
 
 bool close_requested() {
-  device().poll_events();
+  pump_events();
   bool r = close_pending;
   close_pending = false;
   return r;
 }
 
-void wait_events(int timeout_ms) { device().wait_events(timeout_ms); }
-uint32_t millisecs() { return device().millisecs(); }
-void delay(int ms) { device().delay(ms); }
-
-// Presses made before or during a suspension are lost, both ways round.
-void on_focus(bool now_active) {
-  if (now_active == active) return;
-  active = now_active;
-  input::discard_keys_and_mouse();
+void wait_events(int timeout_ms) {
+  std::vector<plat::Event> events;
+  device().wait_events(timeout_ms, events);
+  deliver(events);
 }
 
-void on_close() { close_pending = true; }
+uint32_t millisecs() { return device().millisecs(); }
+void delay(int ms) { device().delay(ms); }
 
 void reset_state() {
   active = true;

@@ -1,8 +1,8 @@
 // The host: the application shell the game runs in. It owns the current
 // device, the display and audio opening, whether the application is suspended
-// (not the active one), close requests, and the clock. It passes the device's
-// events on to the input module; it knows nothing of how a device works, and
-// devices know nothing of it.
+// (not the active one), close requests, and the clock. It brings the device's
+// events in and hands each to the input module and to its own state; it knows
+// nothing of how a device works, and devices know nothing of it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -30,6 +30,10 @@ void hide_pointer();
 void open_audio();
 void close_audio();
 
+// Takes the device's pending events in: input and the host's own state see
+// each, in order. Every query of either does this first.
+void pump_events();
+
 // Suspended: not the active application. Both queries process pending events.
 // Suspension and activation discard all pending key and mouse input.
 bool suspended();
@@ -40,9 +44,6 @@ void wait_events(int timeout_ms);   // sleeps until an event arrives or the time
 uint32_t millisecs();
 void delay(int ms);
 
-// --- fed by the devices ---
-void on_focus(bool active);
-void on_close();
-void reset_state();
+void reset_state();   // active, no close pending (start-up and tests)
 
 }  // namespace host

@@ -1,5 +1,5 @@
 // Keyboard and mouse state kept from the device's events, and the joystick
-// read by sampling. Counts are up-to-down transitions, returned and cleared by
+// read by sampling (a request to the device, answered by its return value). Counts are up-to-down transitions, returned and cleared by
 // the hit queries; discarding leaves a still-held key up until pressed again.
 #include "platform/input/input.h"
 
@@ -10,6 +10,8 @@
 
 namespace input {
 namespace {
+
+static_assert(JOY_BUTTONS == plat::JoySample::BUTTONS);
 
 struct Button {
   bool down = false;
@@ -22,15 +24,24 @@ void press(Button& b) {
   if (b.hits < INT_MAX) b.hits++;
 }
 
-// The pointer is kept within a range far beyond any screen, so that callers
-// may step it by a few pixels for ever (a joystick held against its stop)
-// without overflowing.
-constexpr int POINTER_LIMIT = 1 << 24;
-int bounded(int v) { return v < -POINTER_LIMIT ? -POINTER_LIMIT : v > POINTER_LIMIT ? POINTER_LIMIT : v; }
-
 Button keys[KEY_COUNT];
 Button buttons[MOUSE_BUTTONS + 1];   // index 0 unused
 int pointer_x = 0, pointer_y = 0;
+int area_w = 640, area_h = 480;
+bool active = true;
+
+// The pointer stays on the picture, as a system pointer over its window does:
+// a pointer over a bar, or moved past an edge, reads as the edge pixel.
+int clamp(int v, int size) { return v < 0 ? 0 : v >= size ? size - 1 : v; }
+void place_pointer(int x, int y) {
+  pointer_x = clamp(x, area_w);
+  pointer_y = clamp(y, area_h);
+}
+
+void discard_keys_and_mouse() {
+  for (Button& k : keys) k = Button{};
+  for (Button& b : buttons) b = Button{};
+}
 
 constexpr int MAX_PORTS = 8;
 struct JoyPort {
@@ -41,7 +52,7 @@ JoyPort ports[MAX_PORTS];
 
 bool valid_key(int vk) { return vk >= 0 && vk < KEY_COUNT; }
 bool valid_button(int b) { return b >= 1 && b <= MOUSE_BUTTONS; }
-void poll() { host::device().poll_events(); }
+void poll() { host::pump_events(); }
 
 // Takes a fresh sample and counts the buttons that went down since the last
 // one. Null when the port has no joystick.
@@ -111,9 +122,10 @@ void mouse_xy(int& x, int& y) {
 // placement wins.
 void move_mouse(int x, int y) {
   poll();
-  pointer_x = bounded(x);
-  pointer_y = bounded(y);
-  host::device().warp_pointer(pointer_x, pointer_y);
+  place_pointer(x, y);
+  // The device answers with where its pointer landed.
+  const plat::Point p = host::device().warp_pointer(pointer_x, pointer_y);
+  place_pointer(p.x, p.y);
 }
 
 void flush_mouse() {
@@ -152,25 +164,40 @@ float joy_y(int port) {
 int joystick_count() { return host::device().joystick_count(); }
 
 // Auto-repeat is not a press; a key-up after a discard finds the key already up.
-void on_key(int vk, bool down, bool repeat) {
-  if (!valid_key(vk) || repeat) return;
-  if (down)
-    press(keys[vk]);
-  else
-    keys[vk].down = false;
+void apply(const plat::Event& e) {
+  switch (e.kind) {
+    case plat::Event::KEY:
+      if (!valid_key(e.code) || e.repeat) return;
+      if (e.down)
+        press(keys[e.code]);
+      else
+        keys[e.code].down = false;
+      break;
+    case plat::Event::BUTTON:
+      if (!valid_button(e.code)) return;
+      if (e.down)
+        press(buttons[e.code]);
+      else
+        buttons[e.code].down = false;
+      break;
+    case plat::Event::POINTER:
+      place_pointer(e.x, e.y);
+      break;
+    case plat::Event::FOCUS:
+      // Presses made before or during a suspension are lost, both ways round.
+      if (e.down == active) return;
+      active = e.down;
+      discard_keys_and_mouse();
+      break;
+    case plat::Event::CLOSE:
+      break;
+  }
 }
 
-void on_mouse_button(int button, bool down) {
-  if (!valid_button(button)) return;
-  if (down)
-    press(buttons[button]);
-  else
-    buttons[button].down = false;
-}
-
-void on_mouse_move(int x, int y) {
-  pointer_x = bounded(x);
-  pointer_y = bounded(y);
+void set_pointer_area(int width, int height) {
+  area_w = width > 0 ? width : 1;
+  area_h = height > 0 ? height : 1;
+  place_pointer(pointer_x, pointer_y);
 }
 
 void peek_pointer(int& x, int& y) {
@@ -178,16 +205,12 @@ void peek_pointer(int& x, int& y) {
   y = pointer_y;
 }
 
-void discard_keys_and_mouse() {
-  for (Button& k : keys) k = Button{};
-  for (Button& b : buttons) b = Button{};
-}
-
 void reset_all() {
   for (Button& k : keys) k = Button{};
   for (Button& b : buttons) b = Button{};
   for (JoyPort& p : ports) p = JoyPort{};
   pointer_x = pointer_y = 0;
+  active = true;
 }
 
 }  // namespace input

@@ -1,11 +1,17 @@
 // The input module: the input model fed by the device's events, the same for
-// every device. It knows nothing of how a device gets its events. Keys by Windows virtual-key code (modifiers by side), mouse
-// buttons 1..3, the pointer in logical 640 x 480 pixels, and joystick port 0.
-// Every query first processes the system's pending events. Press counts are
-// up-to-down transitions since the last query of that key; the query returns
-// the count and clears it. Discarding input clears held states and counts: a
-// key still physically held reads as up until it is pressed again.
+// every device. It knows nothing of how a device gets its events, nor of the
+// application's state. Keys by Windows virtual-key code (modifiers by side),
+// mouse buttons 1..3, the pointer in logical pixels kept within the picture
+// (640 x 480 unless the display opened at another size), and joystick port 0.
+// Every query first has the host bring in the system's pending events. Press
+// counts are up-to-down transitions since the last query of that key; the
+// query returns the count and clears it. Discarding input clears held states
+// and counts: a key still physically held reads as up until it is pressed again.
 #pragma once
+
+namespace plat {
+struct Event;
+}
 
 namespace input {
 
@@ -32,7 +38,7 @@ int mouse_hits(int button);
 int mouse_x();
 int mouse_y();
 void mouse_xy(int& x, int& y);   // both from one look at the events
-void move_mouse(int x, int y);   // places the system pointer; later reads follow
+void move_mouse(int x, int y);   // places the system pointer (clamped); later reads follow
 void flush_mouse();
 
 // Joystick: every query samples the device afresh. Port 0 is the first joystick
@@ -43,12 +49,13 @@ float joy_x(int port = 0);
 float joy_y(int port = 0);
 int joystick_count();
 
-// --- fed by the devices ---
-void on_key(int vk, bool down, bool repeat);
-void on_mouse_button(int button, bool down);
-void on_mouse_move(int x, int y);
-void discard_keys_and_mouse();      // flush_keys + flush_mouse without polling (for event handlers)
+// --- fed by the host with the device's events ---
+// Applies one event: press counts and held states (auto-repeat is no press),
+// the pointer clamped into the picture, and a change of focus discards all key
+// and mouse input, both ways round.
+void apply(const plat::Event& e);
+void set_pointer_area(int width, int height);   // the picture's logical size
 void peek_pointer(int& x, int& y);   // the position as it stands, without polling (tools)
-void reset_all();   // everything up and zero (start-up and tests)
+void reset_all();   // everything up and zero, active (start-up and tests)
 
 }  // namespace input

@@ -1,20 +1,18 @@
-// SDL events -> input:: and host::.
+// SDL events -> the device's plain events.
 #include "platform/sdl/events.h"
 
 #include <SDL2/SDL.h>
 
-#include "platform/host/host.h"
-#include "platform/input/input.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/keymap.h"
 
 namespace plat {
 
-void FocusTracker::update() {
+void FocusTracker::update(std::vector<Event>& out) {
   bool now = focused && !minimised;
   if (now == active) return;
   active = now;
-  host::on_focus(active);
+  out.push_back(Event::focus(active));
 }
 
 int mouse_button_from_sdl(int sdl_button) {
@@ -28,7 +26,7 @@ int mouse_button_from_sdl(int sdl_button) {
 
 namespace {
 
-void on_key(const SDL_KeyboardEvent& k, SdlDisplay& display, FocusTracker& focus) {
+void on_key(const SDL_KeyboardEvent& k, SdlDisplay& display, FocusTracker& focus, std::vector<Event>& out) {
   bool down = k.type == SDL_KEYDOWN;
   const size_t sc = size_t(k.keysym.scancode);
   if (sc < focus.held_at_focus.size() && focus.held_at_focus[sc]) {
@@ -41,15 +39,15 @@ void on_key(const SDL_KeyboardEvent& k, SdlDisplay& display, FocusTracker& focus
     return;
   }
   int vk = vk_from_scancode(k.keysym.scancode);
-  if (vk) input::on_key(vk, down, k.repeat != 0);
+  if (vk) out.push_back(Event::key(vk, down, k.repeat != 0));
 }
 
-void on_pointer(SdlDisplay& display, int wx, int wy) {
+void on_pointer(SdlDisplay& display, int wx, int wy, std::vector<Event>& out) {
   Point p = display.to_logical(wx, wy);
-  input::on_mouse_move(p.x, p.y);
+  out.push_back(Event::pointer(p.x, p.y));
 }
 
-void on_window(const SDL_WindowEvent& w, FocusTracker& focus) {
+void on_window(const SDL_WindowEvent& w, FocusTracker& focus, std::vector<Event>& out) {
   switch (w.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED: {
       // The keyboard state already holds whatever the system re-reported
@@ -68,36 +66,36 @@ void on_window(const SDL_WindowEvent& w, FocusTracker& focus) {
     case SDL_WINDOWEVENT_MAXIMIZED: focus.minimised = false; break;
     default: return;
   }
-  focus.update();
+  focus.update(out);
 }
 
 }  // namespace
 
-void dispatch_event(const SDL_Event& e, SdlDisplay& display, FocusTracker& focus) {
+void translate_event(const SDL_Event& e, SdlDisplay& display, FocusTracker& focus, std::vector<Event>& out) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      on_key(e.key, display, focus);
+      on_key(e.key, display, focus, out);
       break;
     case SDL_MOUSEMOTION:
-      on_pointer(display, e.motion.x, e.motion.y);
+      on_pointer(display, e.motion.x, e.motion.y, out);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (int b = mouse_button_from_sdl(e.button.button)) {
-        on_pointer(display, e.button.x, e.button.y);
-        input::on_mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN);
+        on_pointer(display, e.button.x, e.button.y, out);
+        out.push_back(Event::button(b, e.type == SDL_MOUSEBUTTONDOWN));
       }
       break;
     case SDL_WINDOWEVENT:
       display.on_event(e);
-      on_window(e.window, focus);
+      on_window(e.window, focus, out);
       break;
     case SDL_RENDER_DEVICE_RESET:
       display.on_event(e);
       break;
     case SDL_QUIT:
-      host::on_close();
+      out.push_back(Event::close());
       break;
     default:
       break;

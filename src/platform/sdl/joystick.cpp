@@ -3,7 +3,6 @@
 
 #include <SDL2/SDL.h>
 
-#include "platform/input/input.h"
 
 namespace plat {
 
@@ -30,7 +29,7 @@ float direction(bool minus, bool plus, float stick) {
 
 JoySample sample_controller(SDL_GameController* pad) {
   JoySample s;
-  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && b < input::JOY_BUTTONS; ++b)
+  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && b < JoySample::BUTTONS; ++b)
     if (SDL_GameControllerGetButton(pad, SDL_GameControllerButton(b))) s.buttons |= 1u << b;
   s.x = direction(SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT),
                   SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
@@ -44,7 +43,7 @@ JoySample sample_controller(SDL_GameController* pad) {
 JoySample sample_raw(SDL_Joystick* joy) {
   JoySample s;
   int buttons = SDL_JoystickNumButtons(joy);
-  for (int b = 0; b < buttons && b < input::JOY_BUTTONS; ++b)
+  for (int b = 0; b < buttons && b < JoySample::BUTTONS; ++b)
     if (SDL_JoystickGetButton(joy, b)) s.buttons |= 1u << b;
   int axes = SDL_JoystickNumAxes(joy);
   int ax = axes > 0 ? SDL_JoystickGetAxis(joy, 0) : 0;

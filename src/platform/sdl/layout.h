@@ -9,16 +9,13 @@
 // the same logical pixel whenever the picture is at least logical size.
 #pragma once
 
+#include "platform/device.h"   // Point
+
 namespace plat {
 
 struct PictureRect {
   int x = 0, y = 0, w = 0, h = 0;
   bool operator==(const PictureRect&) const = default;
-};
-
-struct Point {
-  int x = 0, y = 0;
-  bool operator==(const Point&) const = default;
 };
 
 // The largest rectangle of the logical aspect ratio that fits the window,

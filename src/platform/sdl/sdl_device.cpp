@@ -5,8 +5,6 @@
 
 #include <cstdio>
 
-#include "platform/input/input.h"
-
 namespace plat {
 
 SdlDevice::SdlDevice() {
@@ -62,28 +60,25 @@ void SdlDevice::present(const uint32_t* pixels, bool vsync) {
 
 void SdlDevice::show_pointer(bool visible) { display_.show_pointer(visible); }
 
-void SdlDevice::warp_pointer(int x, int y) {
-  // SDL reports the warp only with a later event; the game reads the new
-  // position at once.
-  Point p = display_.warp_pointer(x, y);
-  input::on_mouse_move(p.x, p.y);
-}
+// SDL reports the warp only with a later event; the position it lands on is
+// returned so that the game reads it at once.
+Point SdlDevice::warp_pointer(int x, int y) { return display_.warp_pointer(x, y); }
 
-void SdlDevice::poll_events() {
+void SdlDevice::poll_events(std::vector<Event>& out) {
   silent_.advance(SDL_GetTicks64());
   if (!display_.is_open()) return;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) dispatch_event(e, display_, focus_);
+  while (SDL_PollEvent(&e)) translate_event(e, display_, focus_, out);
 }
 
-void SdlDevice::wait_events(int timeout_ms) {
+void SdlDevice::wait_events(int timeout_ms, std::vector<Event>& out) {
   if (!display_.is_open()) {
     delay(timeout_ms);
     return;
   }
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, timeout_ms > 0 ? timeout_ms : 0)) dispatch_event(e, display_, focus_);
-  poll_events();
+  if (SDL_WaitEventTimeout(&e, timeout_ms > 0 ? timeout_ms : 0)) translate_event(e, display_, focus_, out);
+  poll_events(out);
 }
 
 uint32_t SdlDevice::millisecs() { return uint32_t(SDL_GetTicks64()); }

@@ -25,9 +25,9 @@ class SdlDevice : public Device {
   void present(const uint32_t* pixels, bool vsync) override;
   bool can_wait_for_refresh() override { return display_.can_wait_for_refresh(); }
   void show_pointer(bool visible) override;
-  void warp_pointer(int x, int y) override;
-  void poll_events() override;
-  void wait_events(int timeout_ms) override;
+  Point warp_pointer(int x, int y) override;
+  void poll_events(std::vector<Event>& out) override;
+  void wait_events(int timeout_ms, std::vector<Event>& out) override;
   uint32_t millisecs() override;
   void delay(int ms) override;
   int joystick_count() override;
