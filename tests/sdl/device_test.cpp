@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/device.h"
+#include "platform/headless/headless_device.h"
 #include "platform/host/host.h"
 #include "platform/input/input.h"
 #include "platform/sdl/sdl_device.h"
@@ -413,6 +415,139 @@ TEST_F(DummyDevice, JoysticksAreThoseConnectedWhenTheDisplayOpened) {
   ASSERT_GE(late, 0);
   EXPECT_EQ(dev.joystick_count(), before + 1);
   SDL_JoystickClose(j);
+}
+
+// The same input through both devices: the SDL device fed SDL events on the
+// dummy display, the headless one the same moves as injected events. The
+// input module applies both lists the same way, so every reading agrees,
+// the pointer's clamp included.
+struct InputStep {
+  enum Kind { KEY, POINTER, BUTTON, FOCUS, CLOSE, MOVE } kind;
+  int a = 0, b = 0;   // KEY: vk, down; POINTER and MOVE: logical x, y; BUTTON: button, down; FOCUS: active
+};
+struct InputReading {
+  bool ctrl_down;
+  int ctrl_hits, space_hits;
+  int x, y;
+  bool left_down;
+  int left_hits;
+  bool suspended, close;
+  bool operator==(const InputReading&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const InputReading& r) {
+  return o << "{ctrl " << r.ctrl_down << "/" << r.ctrl_hits << ", space " << r.space_hits << ", at " << r.x << ","
+           << r.y << ", left " << r.left_down << "/" << r.left_hits << ", suspended " << r.suspended << ", close "
+           << r.close << "}";
+}
+
+InputReading read_input() {
+  InputReading r{};
+  r.ctrl_down = input::key_down(input::VK_LCONTROL);
+  r.ctrl_hits = input::key_hits(input::VK_LCONTROL);
+  r.space_hits = input::key_hits(input::VK_SPACE);
+  input::mouse_xy(r.x, r.y);
+  r.left_down = input::mouse_down(1);
+  r.left_hits = input::mouse_hits(1);
+  r.suspended = host::suspended();
+  r.close = host::close_requested();
+  return r;
+}
+
+const InputStep kInputSteps[] = {
+    {InputStep::KEY, input::VK_LCONTROL, 1},
+    {InputStep::KEY, input::VK_LCONTROL, 1},   // held on: no second press
+    {InputStep::POINTER, 100, 200},
+    {InputStep::BUTTON, 1, 1},
+    {InputStep::KEY, input::VK_LCONTROL, 0},
+    {InputStep::POINTER, -25, 250},             // over the left bar: the edge pixel
+    {InputStep::BUTTON, 1, 0},
+    {InputStep::KEY, input::VK_SPACE, 1},
+    {InputStep::FOCUS, 0, 0},                   // presses before a suspension are lost
+    {InputStep::KEY, input::VK_SPACE, 0},
+    {InputStep::KEY, input::VK_LCONTROL, 1},    // ... and while away
+    {InputStep::FOCUS, 1, 0},
+    {InputStep::KEY, input::VK_LCONTROL, 0},
+    {InputStep::KEY, input::VK_LCONTROL, 1},
+    {InputStep::MOVE, 315, 245},
+    {InputStep::MOVE, -6, 500},                 // off the picture: stops at its edge
+    {InputStep::MOVE, 700, -3},
+    {InputStep::POINTER, 639, 0},
+    {InputStep::CLOSE, 0, 0},
+};
+
+TEST_F(DummyDevice, SdlAndHeadlessDevicesReadTheSameInput) {
+  open();
+  windowed(1400, 960);   // 2x, the picture at x 60 between bars
+  const plat::PictureRect r = dev.display().picture_in_window();
+  ASSERT_EQ(r, (plat::PictureRect{60, 0, 1280, 960}));
+  std::vector<InputReading> sdl;
+  for (const InputStep& s : kInputSteps) {
+    switch (s.kind) {
+      case InputStep::KEY:
+        key(s.a == input::VK_SPACE ? SDL_SCANCODE_SPACE : SDL_SCANCODE_LCTRL, s.b != 0, KMOD_NONE,
+            s.b != 0 && input::key_down(s.a));
+        break;
+      case InputStep::POINTER:
+        motion(r.x + 2 * s.a, 2 * s.b);
+        break;
+      case InputStep::BUTTON: {
+        SDL_Event e{};
+        e.type = s.b ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = s.b ? SDL_PRESSED : SDL_RELEASED;
+        int x = 0, y = 0;
+        input::mouse_xy(x, y);
+        e.button.x = r.x + 2 * x;
+        e.button.y = 2 * y;
+        push(e);
+        break;
+      }
+      case InputStep::FOCUS:
+        window_event(s.a ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
+        break;
+      case InputStep::CLOSE: {
+        SDL_Event q{};
+        q.type = SDL_QUIT;
+        push(q);
+        break;
+      }
+      case InputStep::MOVE:
+        input::move_mouse(s.a, s.b);
+        break;
+    }
+    sdl.push_back(read_input());
+  }
+
+  plat::HeadlessDevice headless;
+  host::use_device(&headless);
+  input::reset_all();
+  host::reset_state();
+  ASSERT_TRUE(host::open_display(LW, LH));
+  std::vector<InputReading> other;
+  for (const InputStep& s : kInputSteps) {
+    switch (s.kind) {
+      case InputStep::KEY: headless.push_key(s.a, s.b != 0); break;
+      case InputStep::POINTER: headless.push_mouse_move(s.a, s.b); break;
+      case InputStep::BUTTON: headless.push_mouse_button(s.a, s.b != 0); break;
+      case InputStep::FOCUS: headless.push_focus(s.a != 0); break;
+      case InputStep::CLOSE: headless.push_close(); break;
+      case InputStep::MOVE: input::move_mouse(s.a, s.b); break;
+    }
+    other.push_back(read_input());
+  }
+  host::use_device(&dev);
+
+  ASSERT_EQ(sdl.size(), std::size(kInputSteps));
+  for (size_t i = 0; i < sdl.size(); ++i) EXPECT_EQ(sdl[i], other[i]) << "after step " << i;
+  // A few readings spelled out, so that both agreeing on a wrong model fails too.
+  EXPECT_EQ(sdl[0], (InputReading{true, 1, 0, 0, 0, false, 0, false, false}));
+  EXPECT_EQ(sdl[5].x, 0);
+  EXPECT_EQ(sdl[5].y, 250);
+  EXPECT_EQ(sdl[8], (InputReading{false, 0, 0, 0, 250, false, 0, true, false}));
+  EXPECT_EQ(sdl[13].ctrl_hits, 1);
+  EXPECT_EQ(std::pair(sdl[15].x, sdl[15].y), std::pair(0, 479));
+  EXPECT_EQ(std::pair(sdl[16].x, sdl[16].y), std::pair(639, 0));
+  EXPECT_TRUE(sdl[18].close);
 }
 
 }  // namespace
