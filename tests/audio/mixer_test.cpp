@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/sound/sound.h"
-#include "platform/sound/silent_output.h"
+#include "platform/sound/clocked_mixer.h"
 #include "platform/sound/sound_data.h"
 
 using sound::ChannelRef;
@@ -401,7 +401,7 @@ TEST_F(Mixer, MixingOnAnotherThreadWhileTheGameOperates) {
 // have been heard to the end and the mixer lets go of them, so a long session
 // piles up no channels and "playing" keeps its meaning.
 TEST_F(Mixer, WithoutASoundCardChannelsStillEndInTime) {
-  plat::SilentOutput out;
+  sound::ClockedMixer out;
   out.start(RATE, 1000);
   SoundRef tenth = level(1000, RATE / 10);
   std::vector<ChannelRef> effects;
@@ -423,6 +423,41 @@ TEST_F(Mixer, WithoutASoundCardChannelsStillEndInTime) {
   out.advance(1102 + 24ull * 3600 * 1000);
   EXPECT_TRUE(sound::playing(*loop));
   out.stop();
+}
+
+// With a sink (the headless device's capture) every frame due is mixed and
+// handed over, the fraction of a frame carried between advances, and a long
+// absence is mixed whole; without one it is cut to the longest sound.
+TEST_F(Mixer, ClockedMixingHandsEveryFrameDueToItsSink) {
+  constexpr int rate = 2205;   // 2.205 frames a millisecond
+  const uint64_t absence_ms = uint64_t(sound::MAX_SOUND_SECONDS + 2) * 1000;
+  const struct { bool sink; uint64_t first_second, absence; } cases[] = {
+      {true, rate, absence_ms * rate / 1000},
+      {false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sink);
+    uint64_t frames = 0;
+    int16_t last_left = 0;
+    sound::ClockedMixer out;
+    sound::ClockedMixer::Sink sink = [&](const int16_t* stereo, int n) {
+      frames += uint64_t(n);
+      last_left = stereo[2 * (n - 1)];
+    };
+    out.start(rate, 500, c.sink ? sink : nullptr);
+    EXPECT_EQ(sound::output_rate(), rate);
+    ChannelRef loop = start(level(1000, 441, true));
+    for (uint64_t ms = 501; ms <= 1500; ms += 3) out.advance(ms);   // ends at 1500
+    out.advance(1400);   // the clock never goes back
+    EXPECT_EQ(frames, c.first_second);
+    frames = 0;
+    out.advance(1500 + absence_ms);
+    EXPECT_EQ(frames, c.absence);
+    if (c.sink) EXPECT_EQ(last_left, 1000);
+    EXPECT_TRUE(sound::playing(*loop));
+    sound::stop(*loop);
+    out.stop();
+  }
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/sound/sound.h"
 
 namespace plat {
 namespace {
@@ -88,12 +87,12 @@ JoySample HeadlessDevice::joystick_sample(int port) {
 }
 
 void HeadlessDevice::open_audio() {
-  sound::set_output_rate(audio_rate);
-  audio_open_ = true;
-  audio_frac_ = 0;
+  mixer_.start(audio_rate, clock_ms_, [this](const int16_t* stereo, int frames) {
+    if (capture_audio) audio_out.insert(audio_out.end(), stereo, stereo + 2 * frames);
+  });
 }
 
-void HeadlessDevice::close_audio() { audio_open_ = false; }
+void HeadlessDevice::close_audio() { mixer_.stop(); }
 
 void HeadlessDevice::attach_joystick() { joystick_attached_ = true; }
 
@@ -142,21 +141,7 @@ void HeadlessDevice::advance(uint32_t ms) {
   while (clock_ms_ < end) {
     uint64_t next = end;   // every timer left lies after the clock
     if (!timers_.empty()) next = std::min<uint64_t>(next, timers_.begin()->first);
-    if (audio_open_) {
-      // audio_frac_ holds the remainder, in frames * 1000, carried between steps.
-      double due = double(next - clock_ms_) * audio_rate + audio_frac_;
-      uint64_t frames = uint64_t(due / 1000);
-      audio_frac_ = due - double(frames) * 1000;
-      // In pieces: a long lag or wait must not need its whole sound at once
-      // (the mix does not depend on how it is cut).
-      int16_t buf[4096 * sound::MIX_CHANNELS];
-      while (frames > 0) {
-        const int n = int(std::min<uint64_t>(frames, 4096));
-        sound::mix(buf, n);
-        if (capture_audio) audio_out.insert(audio_out.end(), buf, buf + n * sound::MIX_CHANNELS);
-        frames -= uint64_t(n);
-      }
-    }
+    mixer_.advance(next);
     clock_ms_ = next;
     run_timers();
   }

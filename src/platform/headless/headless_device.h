@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/sound/clocked_mixer.h"
 
 namespace plat {
 
@@ -80,8 +81,8 @@ class HeadlessDevice : public Device {
   size_t frame_pixels_ = 0;
   uint64_t presents_ = 0;
   uint64_t clock_ms_ = 0;
-  double audio_frac_ = 0;
-  bool joystick_attached_ = false, joystick_seen_ = false, audio_open_ = false;
+  sound::ClockedMixer mixer_;   // runs while the audio output is open
+  bool joystick_attached_ = false, joystick_seen_ = false;
   JoySample joy_;
   uint32_t joy_tapped_ = 0;   // buttons to release after the next sample
   void run_timers();

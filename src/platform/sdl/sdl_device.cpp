@@ -53,10 +53,7 @@ void SdlDevice::close_display() {
   display_.close();
 }
 
-void SdlDevice::present(const uint32_t* pixels, bool vsync) {
-  display_.present(pixels, vsync);
-  silent_.advance(SDL_GetTicks64());
-}
+void SdlDevice::present(const uint32_t* pixels, bool vsync) { display_.present(pixels, vsync); }
 
 void SdlDevice::show_pointer(bool visible) { display_.show_pointer(visible); }
 
@@ -65,7 +62,6 @@ void SdlDevice::show_pointer(bool visible) { display_.show_pointer(visible); }
 Point SdlDevice::warp_pointer(int x, int y) { return display_.warp_pointer(x, y); }
 
 void SdlDevice::poll_events(std::vector<Event>& out) {
-  silent_.advance(SDL_GetTicks64());
   if (!display_.is_open()) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) translate_event(e, display_, focus_, out);
@@ -79,12 +75,22 @@ void SdlDevice::wait_events(int timeout_ms, std::vector<Event>& out) {
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, timeout_ms > 0 ? timeout_ms : 0)) translate_event(e, display_, focus_, out);
   poll_events(out);
+  clock();
 }
 
-uint32_t SdlDevice::millisecs() { return uint32_t(SDL_GetTicks64()); }
+// Without a sound card the clock drives the mix: every reading of the clock,
+// and every wait, brings the mixer up to the time.
+uint64_t SdlDevice::clock() {
+  const uint64_t now = SDL_GetTicks64();
+  silent_mix_.advance(now);
+  return now;
+}
+
+uint32_t SdlDevice::millisecs() { return uint32_t(clock()); }
 
 void SdlDevice::delay(int ms) {
   if (ms > 0) SDL_Delay(Uint32(ms));
+  clock();
 }
 
 int SdlDevice::joystick_count() { return joysticks_.count(); }
@@ -93,15 +99,15 @@ JoySample SdlDevice::joystick_sample(int port) { return joysticks_.sample(port);
 
 void SdlDevice::open_audio() {
   std::string error;
-  silent_.stop();
+  silent_mix_.stop();
   if (audio_.open(error)) return;
   report(error);
-  silent_.start(SdlAudio::RATE, SDL_GetTicks64());
+  silent_mix_.start(SdlAudio::RATE, SDL_GetTicks64());
 }
 
 void SdlDevice::close_audio() {
   audio_.close();
-  silent_.stop();
+  silent_mix_.stop();
 }
 
 }  // namespace plat

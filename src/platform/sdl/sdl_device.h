@@ -10,7 +10,7 @@
 #include "platform/sdl/display.h"
 #include "platform/sdl/events.h"
 #include "platform/sdl/joystick.h"
-#include "platform/sound/silent_output.h"
+#include "platform/sound/clocked_mixer.h"
 
 namespace plat {
 
@@ -38,18 +38,19 @@ class SdlDevice : public Device {
   // For tests and tools.
   SdlDisplay& display() { return display_; }
   const SdlAudio& audio_output() const { return audio_; }
-  bool audio_silent() const { return silent_.running(); }
+  bool audio_silent() const { return silent_mix_.running(); }
 
  private:
   std::string title_;
   SdlDisplay display_;
   SdlJoysticks joysticks_;
   SdlAudio audio_;
-  SilentOutput silent_;   // runs the channels when there is no sound card
+  sound::ClockedMixer silent_mix_;   // runs the channels by the clock when there is no sound card
   FocusTracker focus_;
   bool joysticks_ready_ = false;
 
   void report(const std::string& line) const;
+  uint64_t clock();
 };
 
 }  // namespace plat

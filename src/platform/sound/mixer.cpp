@@ -92,32 +92,40 @@ inline void mix_frame(const int16_t* a, const int16_t* b, int32_t frac, int32_t 
   }
 }
 
+// How one run of output frames reads a sound and moves its gain.
+struct Span {
+  const int16_t* samples;   // the sound's frames
+  const int16_t* edge;      // the successor of every read frame, or null: the next frame in the sound
+  uint64_t step;            // sound frames per output frame, 32.32 fixed point
+  int32_t target;           // the gain the ramp moves toward
+  int32_t d;                // the gain's change per frame while ramping
+};
+
 // Mixes k frames in which every read frame has its successor inside the sound
-// (or, with `edge`, the one given) and the gain ramps by `d` toward `target`.
+// (or, with `edge`, the one given), advancing the channel's position and gain.
 template <int C, bool Ramp>
-void mix_span(const int16_t* samples, const int16_t* edge, uint64_t& pos, uint64_t step,
-              int32_t& gain, int32_t target, int32_t d, int64_t* acc, int k) {
+void mix_span(const Span& s, uint64_t& pos, int32_t& gain, int64_t* acc, int k) {
   for (int i = 0; i < k; i++) {
     if constexpr (Ramp) {
-      gain += d;
-      if (d > 0 ? gain > target : gain < target) gain = target;
+      gain += s.d;
+      if (s.d > 0 ? gain > s.target : gain < s.target) gain = s.target;
     }
-    const int16_t* a = samples + (pos >> 32) * C;
+    const int16_t* a = s.samples + (pos >> 32) * C;
     const int32_t frac = int32_t((pos >> 17) & 0x7FFF);
-    mix_frame<C>(a, edge ? edge : a + C, frac, gain, acc + 2 * i);
-    pos += step;
+    mix_frame<C>(a, s.edge ? s.edge : a + C, frac, gain, acc + 2 * i);
+    pos += s.step;
   }
 }
 
 template <int C>
 void mix_run(Channel& c, const int16_t* edge, uint64_t step, int32_t target, int32_t ramp_step,
              int64_t* acc, int k) {
-  const int16_t* samples = c.sound->samples.data();
+  Span s{c.sound->samples.data(), edge, step, target, 0};
   if (c.gain == target) {
-    mix_span<C, false>(samples, edge, c.pos, step, c.gain, target, 0, acc, k);
+    mix_span<C, false>(s, c.pos, c.gain, acc, k);
   } else {
-    const int32_t d = target > c.gain ? ramp_step : -ramp_step;
-    mix_span<C, true>(samples, edge, c.pos, step, c.gain, target, d, acc, k);
+    s.d = target > c.gain ? ramp_step : -ramp_step;
+    mix_span<C, true>(s, c.pos, c.gain, acc, k);
   }
 }
 
