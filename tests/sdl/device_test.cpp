@@ -256,7 +256,7 @@ TEST_F(DummyDevice, WithoutOpenGlFramesWriteChangedPictureRowsAndBarsOnlyAfterAC
   EXPECT_EQ(count(false), 1440 * 1080) << "an unchanged picture is not written again";
 
   window_event(SDL_WINDOWEVENT_SIZE_CHANGED);
-  dev.poll_events();
+  host::pump_events();
   dev.present(other.data(), false);
   const std::vector<uint32_t> third = shown(w, h);
   int wrong = 0;
