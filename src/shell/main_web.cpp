@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "gameplay/player.h"
-#include "platform/files/data_root.h"
 #include "platform/files/files.h"
 #include "platform/host/host.h"
 #include "platform/web/web_device.h"

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "platform/input/input.h"
 #include "platform/sdl/keymap.h"
 #include "platform/web/web_page.h"
 
@@ -59,7 +58,6 @@ void WebDevice::present(const uint32_t* pixels, bool vsync) {
   // The swap interval is the page's to keep: the canvas shows what was drawn
   // once the program gives control back, on the animation frame.
   display_.present(pixels, false);
-  silent_.advance(SDL_GetTicks64());
   if (vsync) {
     web::wait_for_animation_frame();
   } else {
@@ -68,37 +66,45 @@ void WebDevice::present(const uint32_t* pixels, bool vsync) {
   after_wait();
 }
 
+// Every wait passes time: the clock brings the mixer up to it.
 void WebDevice::after_wait() {
+  clock();
   if (web::take_page_hidden() && on_page_hidden_ && display_.is_open()) on_page_hidden_();
+}
+
+// Without sound the clock drives the mix: every reading of the clock, and
+// every wait, brings the mixer up to the time.
+uint64_t WebDevice::clock() {
+  const uint64_t now = SDL_GetTicks64();
+  silent_mix_.advance(now);
+  return now;
 }
 
 void WebDevice::show_pointer(bool visible) { display_.show_pointer(visible); }
 
-void WebDevice::warp_pointer(int x, int y) {
-  // A page cannot move the system pointer: the game's own pointer is placed,
-  // and the next move of the mouse takes it back to where the mouse is.
-  Point p = display_.warp_pointer(x, y);
-  input::on_mouse_move(p.x, p.y);
-}
+// A page cannot move the system pointer: the game's own pointer is placed,
+// and the next move of the mouse takes it back to where the mouse is.
+Point WebDevice::warp_pointer(int x, int y) { return display_.warp_pointer(x, y); }
 
-void WebDevice::dispatch(const SDL_Event& e) {
+void WebDevice::translate(const SDL_Event& e, std::vector<Event>& out) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       // Alt+Enter is the page's (full screen); the key itself means nothing to the game.
-      if (int vk = vk_from_scancode(e.key.keysym.scancode)) input::on_key(vk, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+      if (int vk = vk_from_scancode(e.key.keysym.scancode))
+        out.push_back(Event::key(vk, e.type == SDL_KEYDOWN, e.key.repeat != 0));
       break;
     case SDL_MOUSEMOTION: {
       Point p = display_.to_logical(e.motion.x, e.motion.y);
-      input::on_mouse_move(p.x, p.y);
+      out.push_back(Event::pointer(p.x, p.y));
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (int b = mouse_button_from_sdl(e.button.button)) {
         Point p = display_.to_logical(e.button.x, e.button.y);
-        input::on_mouse_move(p.x, p.y);
-        input::on_mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN);
+        out.push_back(Event::pointer(p.x, p.y));
+        out.push_back(Event::button(b, e.type == SDL_MOUSEBUTTONDOWN));
       }
       break;
     case SDL_WINDOWEVENT:
@@ -110,7 +116,7 @@ void WebDevice::dispatch(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SHOWN: focus_.minimised = false; break;
         default: return;
       }
-      focus_.update();
+      focus_.update(out);
       break;
     case SDL_RENDER_DEVICE_RESET:
       display_.on_event(e);
@@ -120,22 +126,21 @@ void WebDevice::dispatch(const SDL_Event& e) {
   }
 }
 
-void WebDevice::poll_events() {
-  silent_.advance(SDL_GetTicks64());
+void WebDevice::poll_events(std::vector<Event>& out) {
   if (!display_.is_open()) return;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) dispatch(e);
+  while (SDL_PollEvent(&e)) translate(e, out);
 }
 
-void WebDevice::wait_events(int timeout_ms) {
+void WebDevice::wait_events(int timeout_ms, std::vector<Event>& out) {
   // Events arrive only while the page has control; the wait ends early when
   // the page is shown again or gains the focus.
   web::wait(timeout_ms);
   after_wait();
-  poll_events();
+  poll_events(out);
 }
 
-uint32_t WebDevice::millisecs() { return uint32_t(SDL_GetTicks64()); }
+uint32_t WebDevice::millisecs() { return uint32_t(clock()); }
 
 void WebDevice::delay(int ms) {
   if (ms <= 0) return;
@@ -164,15 +169,15 @@ JoySample WebDevice::joystick_sample(int port) {
 
 void WebDevice::open_audio() {
   std::string error;
-  silent_.stop();
+  silent_mix_.stop();
   if (audio_.open(error)) return;
   std::fprintf(stderr, "Gobblestamp: %s\n", error.c_str());
-  silent_.start(SdlAudio::RATE, SDL_GetTicks64());
+  silent_mix_.start(SdlAudio::RATE, SDL_GetTicks64());
 }
 
 void WebDevice::close_audio() {
   audio_.close();
-  silent_.stop();
+  silent_mix_.stop();
 }
 
 }  // namespace plat

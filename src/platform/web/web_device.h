@@ -7,13 +7,14 @@
 // suspends the program as another active application does on the desktop.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/device.h"
 #include "platform/sdl/audio_output.h"
 #include "platform/sdl/display.h"
 #include "platform/sdl/events.h"
 #include "platform/sdl/joystick.h"
-#include "platform/sound/silent_output.h"
+#include "platform/sound/clocked_mixer.h"
 
 union SDL_Event;
 
@@ -34,9 +35,9 @@ class WebDevice : public Device {
   void present(const uint32_t* pixels, bool vsync) override;
   bool can_wait_for_refresh() override { return true; }
   void show_pointer(bool visible) override;
-  void warp_pointer(int x, int y) override;
-  void poll_events() override;
-  void wait_events(int timeout_ms) override;
+  Point warp_pointer(int x, int y) override;
+  void poll_events(std::vector<Event>& out) override;
+  void wait_events(int timeout_ms, std::vector<Event>& out) override;
   uint32_t millisecs() override;
   void delay(int ms) override;
   int joystick_count() override;
@@ -48,13 +49,14 @@ class WebDevice : public Device {
   SdlDisplay display_;
   SdlJoysticks joysticks_;
   SdlAudio audio_;
-  SilentOutput silent_;   // runs the channels when the page has no sound
+  sound::ClockedMixer silent_mix_;   // runs the channels by the clock when the page has no sound
   FocusTracker focus_;
   bool joysticks_ready_ = false;
   void (*on_page_hidden_)() = nullptr;
 
-  void dispatch(const SDL_Event& e);
+  void translate(const SDL_Event& e, std::vector<Event>& out);
   void after_wait();
+  uint64_t clock();
   void adopt_gamepads();
 };
 
