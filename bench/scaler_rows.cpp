@@ -10,7 +10,7 @@ namespace bench {
 namespace {
 
 constexpr int WARMUP = 10, MIN_SAMPLES = 100, MAX_SAMPLES = 2000;
-constexpr double SECONDS = 1.0;
+constexpr double SECONDS = 2.0;
 
 void print(const char* name, const Stats& s, const std::string& note) {
   std::printf("%-14s %10.1f %10.1f %8d   %s\n", name, s.median_us, s.p95_us, s.samples, note.c_str());
@@ -32,15 +32,25 @@ std::vector<ScalerRow> scaler_rows(const std::vector<uint32_t>& picture) {
     scaler.paint_bars(screen.data(), pitch);
     const plat::PictureRect r = scaler.rect();
 
-    const Stats s = sample([] {}, [&] { scaler.scale(picture.data(), 640, screen.data(), pitch); }, WARMUP,
-                           MIN_SAMPLES, MAX_SAMPLES, SECONDS);
-    const Stats m = sample(
-        [] {},
-        [&] {
-          for (int y = r.y; y < r.y + r.h; ++y)
-            std::memcpy(&screen[size_t(y) * size.w + r.x], &other[size_t(y) * size.w + r.x], size_t(r.w) * 4);
-        },
-        WARMUP, MIN_SAMPLES, MAX_SAMPLES, SECONDS);
+    auto scale = [&] { scaler.scale(picture.data(), 640, screen.data(), pitch); };
+    auto copy = [&] {
+      for (int y = r.y; y < r.y + r.h; ++y)
+        std::memcpy(&screen[size_t(y) * size.w + r.x], &other[size_t(y) * size.w + r.x], size_t(r.w) * 4);
+    };
+    // The two are sampled in turns, so that a busy machine weighs on both alike.
+    for (int i = 0; i < WARMUP; ++i) scale(), copy();
+    std::vector<double> scale_us, copy_us;
+    const int64_t deadline = now_ns() + int64_t(SECONDS * 1e9);
+    while (int(scale_us.size()) < MAX_SAMPLES && (int(scale_us.size()) < MIN_SAMPLES || now_ns() < deadline)) {
+      const int64_t t0 = now_ns();
+      scale();
+      const int64_t t1 = now_ns();
+      copy();
+      const int64_t t2 = now_ns();
+      scale_us.push_back(double(t1 - t0) / 1000.0);
+      copy_us.push_back(double(t2 - t1) / 1000.0);
+    }
+    const Stats s = stats_of(scale_us), m = stats_of(copy_us);
     row.scaler_us = s.median_us;
     row.memcpy_us = m.median_us;
 
