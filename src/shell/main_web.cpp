@@ -31,7 +31,7 @@ void save_settings() {
 // exit is saved as soon as it is settled: a finished game's best score and a
 // new glasses mode, between games (never in the middle of one).
 void on_frame() {
-  web::frame_shown();
+  web::frame_shown(pacing_mode == PACING_VSYNC);
   if (!settings_read) {
     // The first frame comes after start-up has read both files.
     settings_read = true;

@@ -164,6 +164,7 @@ class Player {
     await this.page.mouse.click(W / 2, H / 2);
     await this.page.waitForFunction(() => window.gobble.module && window.gobble.module.gameFrames >= 1, {timeout: 20000});
     this.firstFrameMs = Date.now() - t0;
+    this.pacing = await this.page.evaluate(() => window.gobble.module.pacing);
     const audio = await this.page.evaluate(() => window.testAudio.contexts.map(c => c.state));
     assert.ok(audio.includes('running'), `sound unlocked by the click (contexts: ${audio})`);
   }
@@ -264,7 +265,7 @@ async function main() {
     log(`page ready ${p.readyMs} ms after navigating`);
     step('clicking to play');
     await p.clickToPlay();
-    log(`first intro frame ${p.firstFrameMs} ms after the click`);
+    log(`first intro frame ${p.firstFrameMs} ms after the click, paced by the ${p.pacing}`);
     await p.waitFrames(10);
     const intro = await p.shot();
     step('skipping the intro');

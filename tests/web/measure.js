@@ -32,7 +32,12 @@ async function openAndStart(page, url, reload) {
   const t1 = Date.now();
   await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
   await page.waitForFunction(() => window.gobble.module && window.gobble.module.gameFrames >= 1, {polling: 'raf'});
-  return {ready, firstFrame: Date.now() - t1, total: Date.now() - t0};
+  const firstFrame = Date.now() - t1;
+  // The game's own rate over two seconds, and how start-up chose to pace it.
+  const [frames0, pacing] = await page.evaluate(() => [window.gobble.module.gameFrames, window.gobble.module.pacing]);
+  await new Promise(resolve => setTimeout(resolve, 2000));
+  const fps = (await page.evaluate(() => window.gobble.module.gameFrames) - frames0) / 2;
+  return {ready, firstFrame, total: t1 - t0 + firstFrame, fps, pacing};
 }
 
 async function frames(page, n) {
@@ -49,7 +54,7 @@ async function main() {
       const browser = await launch();
       try {
         const page = await browser.newPage();
-        await page.setViewport({width: 1024, height: 800});
+        await page.setViewport({width: 640, height: 512});   // the picture at its own size
         cold.push(await openAndStart(page, url, false));
         cached.push(await openAndStart(page, url, true));
       } finally {
@@ -57,7 +62,8 @@ async function main() {
       }
     }
     const row = (name, v) => console.log(`${name}: page ready ${median(v.map(x => x.ready))} ms, first intro frame ` +
-      `${median(v.map(x => x.firstFrame))} ms after the click, ${median(v.map(x => x.total))} ms in all (median of ${v.length})`);
+      `${median(v.map(x => x.firstFrame))} ms after the click, ${median(v.map(x => x.total))} ms in all (median of ${v.length}); ` +
+      `intro at ${median(v.map(x => x.fps))} frames a second, paced by the ${v.map(x => x.pacing).join('/')}`);
     if (RUNS > 0) {
       row('cold  ', cold);
       row('cached', cached);

@@ -105,10 +105,11 @@ EM_ASYNC_JS(void, js_finish_saves, (), {
   await (Module.gobbleStoring || Promise.resolve());
 });
 
-EM_JS(void, js_frame_shown, (), {
+EM_JS(void, js_frame_shown, (int paced_by_refresh), {
   if (!Module.gameFrames) {
     Module.gameFrames = 0;
     Module.firstFrameAt = performance.now();
+    Module.pacing = paced_by_refresh ? 'refresh' : 'clock';
   }
   Module.gameFrames += 1;
 });
@@ -130,7 +131,7 @@ void mount_saves(const std::string& folder) { js_mount_saves(folder.c_str()); }
 
 void store_saves() { js_store_saves(); }
 void finish_saves() { js_finish_saves(); }
-void frame_shown() { js_frame_shown(); }
+void frame_shown(bool paced_by_refresh) { js_frame_shown(paced_by_refresh ? 1 : 0); }
 void program_ended(int code) { js_program_ended(code); }
 
 }  // namespace web

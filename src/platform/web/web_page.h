@@ -31,8 +31,9 @@ void store_saves();
 // Waits until every store started has finished.
 void finish_saves();
 
-// Counts the program's frames for the page (the first one marks start-up done).
-void frame_shown();
+// Counts the program's frames for the page (the first one marks start-up
+// done); `paced_by_refresh` tells the page how start-up chose to pace them.
+void frame_shown(bool paced_by_refresh);
 // The program has ended: the page takes over (it offers to play again).
 void program_ended(int code);
 
