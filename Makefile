@@ -1,10 +1,14 @@
 # On a fresh Debian 12 (./make.sh installs make first when it is missing):
 #   make run   installs what building the game needs, builds it, starts it
-#   make test  that plus the test tools, then the whole test suite (normal and asan builds, the fuzzers, the web build)
+#   make test  that plus the test tools, then the whole test suite (normal, asan and tsan builds, the fuzzers, the web build)
 #   make web   the game for a browser in build-web/; make web-run serves it on 127.0.0.1
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
+# The test programs in which a second thread runs: the mixer under an audio
+# thread, the audio outputs and the devices.
+TSAN_TESTS := test_audio test_platform test_sdl
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
@@ -22,7 +26,7 @@ DEB_DEPS := dpkg-dev file
 # ...and those of the web build (its libraries come from Debian's source packages).
 WEB_DEPS := emscripten dpkg-dev python3
 
-.PHONY: run test deps deps-run build build-game build-asan test-asan fuzz bench assets clean install deb \
+.PHONY: run test deps deps-run build build-game build-asan test-asan build-tsan test-tsan fuzz bench assets clean install deb \
         web web-run test-web bench-web
 
 run: build-game
@@ -31,6 +35,7 @@ run: build-game
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-asan
+	$(MAKE) --no-print-directory test-tsan
 	$(MAKE) --no-print-directory fuzz
 	$(MAKE) --no-print-directory test-web
 
@@ -57,6 +62,18 @@ build-asan: deps
 
 test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -L default
+
+# Only the test programs with a second thread are built and run under ThreadSanitizer;
+# any report fails the run.
+build-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGOBBLE_TSAN=ON -DGOBBLE_TESTS=ON \
+	  -DGOBBLE_BENCH=OFF >/dev/null
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
+
+test-tsan: build-tsan
+	cd $(TSAN_BUILD) && for t in $(TSAN_TESTS); do \
+	  TSAN_OPTIONS="halt_on_error=1 exitcode=66" tests/$$t --gtest_brief=1 || exit 1; \
+	done
 
 # The file readers under libFuzzer (clang, ASan, UBSan): FUZZ_SECONDS for each target,
 # side by side, from the seeds in tests/fuzz/corpus; any finding fails.
@@ -121,4 +138,4 @@ bench-web: build web
 	tools/web/sizes.sh $(WEB_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
