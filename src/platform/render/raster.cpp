@@ -47,7 +47,9 @@ bool on_texel_centres(const Placement& p) {
   return fu - 0x80000000u < 0x01000000u && fv - 0x80000000u < 0x01000000u;
 }
 
-void draw_one_to_one(const Image& img, int frame, const Placement& p, const Tint& t, SpanKernel kernel, int blend) {
+// The two draw paths are inlined into draw_placed_frame: as calls of their own
+// they cost the heaviest frame a few tenths of a percent more instructions.
+[[gnu::always_inline]] inline void draw_one_to_one(const Image& img, int frame, const Placement& p, const Tint& t, SpanKernel kernel, int blend) {
   const int cl = std::max(p.x0, 0), cr = std::min(p.x1, SCREEN_W);
   const int rt = std::max(p.y0, 0), rb = std::min(p.y1, SCREEN_H);
   if (cl >= cr || rt >= rb) return;
@@ -87,7 +89,7 @@ void draw_one_to_one(const Image& img, int frame, const Placement& p, const Tint
   }
 }
 
-void draw_stepped(const Image& img, int frame, const Placement& p, const Tint& t, SpanKernel kernel, bool filtered) {
+[[gnu::always_inline]] inline void draw_stepped(const Image& img, int frame, const Placement& p, const Tint& t, SpanKernel kernel, bool filtered) {
   const int rt = std::max(p.y0, 0), rb = std::min(p.y1, SCREEN_H);
   const int w = img.width, h = img.height;
   const uint32_t* raw = img.frame_pixels(frame);
