@@ -18,9 +18,10 @@ WEB_PORT ?= 8000
 # Debian packages that building and running the game need...
 RUN_DEPS := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev \
             libogg-dev libvorbis-dev
-# ...those the tests, the benchmark and the fuzzers add (with the install checks' validators)...
+# ...those the tests, the benchmark and the fuzzers add (with the install checks' validators and
+# the golden check's xxd)...
 TEST_DEPS := libgtest-dev libbenchmark-dev libpixman-1-dev clang libclang-rt-14-dev \
-             desktop-file-utils appstream groff-base
+             desktop-file-utils appstream groff-base xxd
 # ...and those the Debian package is made with (dpkg-shlibdeps finds the library dependencies).
 DEB_DEPS := dpkg-dev file
 # ...and those of the web build (its libraries come from Debian's source packages).

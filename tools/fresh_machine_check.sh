@@ -252,6 +252,14 @@ else
 fi
 cp "$deb" "$scratch/gobblestamp.deb"
 
+# in_tree_pid TREE NAME: the process of that name running inside the tree.
+in_tree_pid() {
+  local p
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/root" 2>/dev/null)" = "$1" ] && [ "$(cat "$p/comm" 2>/dev/null)" = "$2" ] && { echo "${p#/proc/}"; return; }
+  done
+}
+
 # play_installed TREE HOW: the installed game started by the player from the
 # home folder and closed (SIGTERM is SDL's close request); checks its saves.
 play_installed() {
@@ -267,9 +275,19 @@ play_installed() {
   else
     sleep 5
   fi
-  # The game is runuser's child; SDL makes SIGTERM a close request.
-  pkill -TERM -P "$pid"
-  for ((i = 0; i < 100; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  # SIGTERM straight to the game (runuser would pass it on, then kill the game
+  # if it took long to save), once SDL catches it and makes it a close request.
+  local game="" mask
+  for ((i = 0; i < 100; i++)); do
+    game=$(in_tree_pid "$t" gobblestamp)
+    if [ -n "$game" ]; then
+      mask=$(awk '/^SigCgt:/{print $2}' "/proc/$game/status" 2>/dev/null) || mask=0
+      (( (16#${mask:-0} >> 14) & 1 )) && break
+    fi
+    sleep 0.1
+  done
+  [ -n "$game" ] && kill -TERM "$game"
+  for ((i = 0; i < 300; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   wait "$pid"; local rc=$?
   local saves
   saves=$(as_root "$t" 'cd /home/player/.local/share/gobblestamp 2>/dev/null && for f in hiscore.dat anaglyph3d.dat; do
