@@ -7,7 +7,8 @@
 #include "shell/game.h"
 
 int main() {
-  use_data_folders(files::executable_path(), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  use_data_folders(files::executable_path(), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
+                   files::user_app_data());
   plat::SdlDevice dev;
   host::use_device(&dev);
   return run_game();

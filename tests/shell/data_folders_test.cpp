@@ -7,6 +7,8 @@
 
 namespace {
 
+const char* const POSIX_INSTALL = "an installed layout (<prefix>/bin, <prefix>/share) is a POSIX install";
+
 class DataFoldersTest : public GameTest {
  protected:
   std::string root, install, exe;
@@ -30,6 +32,7 @@ class DataFoldersTest : public GameTest {
 };
 
 TEST_F(DataFoldersTest, TheFoldersFollowFromTheExecutableAndTheEnvironment) {
+  if (portable::running_on_windows()) GTEST_SKIP() << POSIX_INSTALL;
   const std::string home = root + "/home", xdg = root + "/xdg", afile = root + "/afile";
   const struct {
     const char* what;
@@ -67,6 +70,7 @@ TEST_F(DataFoldersTest, TheFoldersFollowFromTheExecutableAndTheEnvironment) {
 
 // A folder that exists but takes no files: its saves are still read.
 TEST_F(DataFoldersTest, AReadOnlyUserFolderIsReadButNotWritten) {
+  if (portable::running_on_windows()) GTEST_SKIP() << POSIX_INSTALL;
   const std::string mine = root + "/locked/gobblestamp";
   fs::create_directories(mine);
   std::ofstream(mine + "/hiscore.dat") << "x";
@@ -82,6 +86,7 @@ TEST_F(DataFoldersTest, AReadOnlyUserFolderIsReadButNotWritten) {
 // The whole game's files through the choice: sounds from the install, saves
 // in the user's folder, nothing in the working directory or the install.
 TEST_F(DataFoldersTest, AnInstalledGameReadsTheInstallAndSavesInTheUsersFolder) {
+  if (portable::running_on_windows()) GTEST_SKIP() << POSIX_INSTALL;
   ASSERT_TRUE(dev.open_display(gfx::SCREEN_W, gfx::SCREEN_H));
   make_world();
   for (const auto& e : fs::directory_iterator(fs::path(GOBBLE_SOURCE_DIR) / "data"))
@@ -114,6 +119,7 @@ TEST_F(DataFoldersTest, AnInstalledGameReadsTheInstallAndSavesInTheUsersFolder) 
 }
 
 TEST_F(DataFoldersTest, AnUnusableUserFolderIsReportedOnceAndTheGameGoesOn) {
+  if (portable::running_on_windows()) GTEST_SKIP() << POSIX_INSTALL;
   ASSERT_TRUE(dev.open_display(gfx::SCREEN_W, gfx::SCREEN_H));
   make_world();
   testing::internal::CaptureStderr();
@@ -128,6 +134,41 @@ TEST_F(DataFoldersTest, AnUnusableUserFolderIsReportedOnceAndTheGameGoesOn) {
   EXPECT_NE(err.find(root + "/afile/gobblestamp"), std::string::npos) << err;
   EXPECT_TRUE(fs::is_empty(install));
   EXPECT_FALSE(fs::exists("data"));
+}
+
+// Not installed, with an application-data folder (Windows): the working
+// directory's data/ as long as it takes files; else the saves go to the
+// application-data folder, said once, and the sounds still come from data/.
+TEST_F(DataFoldersTest, BesideTheProgramTheSavesMoveOnlyWhenDataTakesNoFiles) {
+  const std::string app_data = root + "/appdata", mine = app_data + "/Gobblestamp";
+  fs::create_directories(app_data);
+  EXPECT_FALSE(choose_data_folders("", nullptr, nullptr, app_data).root) << "no data folder: nothing to move";
+  fs::create_directory("data");
+  DataFolders writable = choose_data_folders("", nullptr, nullptr, app_data);
+  EXPECT_FALSE(writable.root);
+  EXPECT_EQ(writable.note, "");
+  EXPECT_FALSE(fs::exists(mine));
+  EXPECT_FALSE(choose_data_folders("", nullptr, nullptr, "").root) << "no application-data folder";
+
+  ASSERT_TRUE(dev.open_display(gfx::SCREEN_W, gfx::SCREEN_H));
+  make_world();
+  write_file("data/hiscore.dat", {0x2c, 0x01, 0, 0});
+  fs::permissions("data", fs::perms::owner_read | fs::perms::owner_exec);
+  if (std::ofstream("data/probe").is_open()) {
+    fs::permissions("data", fs::perms::owner_all, fs::perm_options::add);
+    GTEST_SKIP() << "this system lets this user write into the folder anyway";
+  }
+  testing::internal::CaptureStderr();
+  use_data_folders("", nullptr, nullptr, app_data);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find(mine), std::string::npos) << err;
+  best_score_file(0);
+  EXPECT_EQ(player->best_sc, 300) << "the best score beside the program is still read";
+  player->best_sc = 301;
+  best_score_file(1);
+  EXPECT_EQ(read_file(mine + "/hiscore.dat"), (std::vector<uint8_t>{0x2d, 0x01, 0, 0}));
+  fs::permissions("data", fs::perms::owner_all, fs::perm_options::add);
 }
 
 }  // namespace

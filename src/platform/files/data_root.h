@@ -30,6 +30,9 @@ std::string real_folder(const std::string& path);
 // The XDG base folder for user data: $XDG_DATA_HOME when absolute, else
 // $HOME/.local/share; "" when neither is usable. Arguments may be null.
 std::string user_data_home(const char* xdg_data_home, const char* home);
+// The user's own folder for programs' data on Windows (the roaming
+// application-data folder), "" on systems that have the XDG one instead.
+std::string user_app_data();
 // Creates `path` and its missing parents (new ones private to the user) and
 // proves it takes new files. False with the reason in `why` otherwise.
 bool prepare_writable_folder(const std::string& path, std::string& why);

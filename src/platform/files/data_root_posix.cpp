@@ -30,6 +30,8 @@ std::string real_folder(const std::string& path) {
   return canonical(path);
 }
 
+std::string user_app_data() { return ""; }
+
 bool prepare_writable_folder(const std::string& path, std::string& why) {
   if (path.empty() || path[0] != '/') {
     why = "not an absolute path";

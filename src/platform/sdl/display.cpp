@@ -131,7 +131,9 @@ bool SdlDisplay::use_framebuffer() {
 
 void SdlDisplay::note_renderer() {
   SDL_RendererInfo info;
-  gl_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && SDL_strncmp(info.name, "opengl", 6) == 0;
+  const bool known = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0;
+  gl_ = known && SDL_strncmp(info.name, "opengl", 6) == 0;
+  d3d_ = known && SDL_strncmp(info.name, "direct3d", 8) == 0;
   software_gl_ = gl_ && is_software_gl();
 }
 
@@ -284,6 +286,12 @@ void SdlDisplay::set_vsync(bool on) {
   int want = on ? 1 : 0;
   if (want == vsync_) return;
   vsync_ = want;
+  if (d3d_) {
+    // SDL's Windows renderers hand the interval to Direct3D, which truly waits.
+    SDL_RenderFlush(renderer_);
+    SDL_RenderSetVSync(renderer_, want);
+    return;
+  }
   if (!gl_ || !SDL_GL_GetCurrentContext()) return;
   SDL_RenderFlush(renderer_);   // what was drawn goes out under the old setting
   if (SDL_GL_SetSwapInterval(want) != 0 && want) SDL_GL_SetSwapInterval(0);

@@ -57,7 +57,7 @@ class SdlDisplay {
   // False for a software rasteriser: its presents never wait for a refresh,
   // yet at a large size take about one refresh period of work, which a
   // measurement of the refresh would mistake for one.
-  bool can_wait_for_refresh() const { return gl_ && !software_gl_; }
+  bool can_wait_for_refresh() const { return (gl_ && !software_gl_) || d3d_; }
   // True when the picture goes through the window's framebuffer and our scaler.
   bool draws_on_cpu() const { return framebuffer_; }
   void show_pointer(bool visible);
@@ -84,6 +84,7 @@ class SdlDisplay {
   int vsync_ = -1;                    // as last asked for; -1 not yet
   bool gl_ = false;                   // an OpenGL renderer: the only kind that can wait
   bool software_gl_ = false;          // ... drawn by the CPU (llvmpipe and the like)
+  bool d3d_ = false;                  // a Direct3D renderer (Windows): it can wait too
   bool want_fullscreen_ = true;
   int windowed_w_ = 0, windowed_h_ = 0;
   bool framebuffer_ = false;          // drawn by our scaler into the window's framebuffer

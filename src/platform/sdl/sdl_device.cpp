@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "platform/sdl/fatal_message.h"
+
 namespace plat {
 
 SdlDevice::SdlDevice() {
@@ -37,6 +39,7 @@ bool SdlDevice::open_display(int width, int height) {
   std::string error;
   if (!display_.open(title_, width, height, error)) {
     report(error);
+    show_fatal_message(title_, error);   // the game cannot go on without one
     return false;
   }
   focus_ = FocusTracker{};
