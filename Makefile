@@ -1,7 +1,9 @@
 # On a fresh Debian 12 (./make.sh installs make first when it is missing):
 #   make run   installs what building the game needs, builds it, starts it
-#   make test  that plus the test tools, then the whole test suite (normal, asan and tsan builds, the fuzzers, the web build)
+#   make test  that plus the test tools, then the whole test suite (normal, asan and tsan builds, the fuzzers,
+#              the web and the Windows builds)
 #   make web   the game for a browser in build-web/; make web-run serves it on 127.0.0.1
+#   make windows-zip  the game for Windows in build-windows/gobblestamp-windows-x64.zip
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -39,6 +41,7 @@ test: build
 	$(MAKE) --no-print-directory test-tsan
 	$(MAKE) --no-print-directory fuzz
 	$(MAKE) --no-print-directory test-web
+	$(MAKE) --no-print-directory test-windows
 
 deps-run:
 	@tools/need_packages.sh $(RUN_DEPS)
@@ -139,4 +142,31 @@ bench-web: build web
 	tools/web/sizes.sh $(WEB_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WIN_BUILD)
+
+# --- Windows: cross-built with mingw-w64, tested under Wine ---
+WIN_BUILD ?= build-windows
+WIN_DEPS := g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64 \
+            dpkg-dev googletest cmake make zip xvfb openbox xdotool x11-utils imagemagick xxd
+WIN_ZIP := $(WIN_BUILD)/gobblestamp-windows-x64.zip
+
+.PHONY: windows-deps windows test-windows windows-zip
+
+windows-deps:
+	@tools/need_packages.sh $(WIN_DEPS)
+
+# The static libraries are built once into a cache outside the clone
+# (tools/windows/build_deps.sh), then the game, the runner and the tests.
+windows: windows-deps
+	@prefix=$$(JOBS=$(JOBS) tools/windows/build_deps.sh) && \
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DGOBBLE_WINDOWS_PREFIX="$$prefix" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGOBBLE_TESTS=ON >/dev/null
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# The test programs and the golden check under Wine, then the real .exe played
+# on a virtual screen and compared with the native program ($(BUILD)).
+test-windows: windows build
+	tools/windows/test.sh $(WIN_BUILD) $(BUILD)
+
+windows-zip: windows
+	tools/windows/zip.sh $(WIN_BUILD) $(WIN_ZIP)

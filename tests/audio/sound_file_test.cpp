@@ -1,13 +1,12 @@
 // Loading sounds from data files by the game's path rules.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "audio/vorbis_maker.h"
 #include "platform/sound/sound.h"
+#include "portable.h"
 
 namespace fs = std::filesystem;
 
@@ -18,9 +17,8 @@ class SoundFile : public testing::Test {
   fs::path old_cwd, dir;
   void SetUp() override {
     old_cwd = fs::current_path();
-    char tmpl[] = "/tmp/gobble_sounds_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = portable::scratch_dir("gobble_sounds_");
+    ASSERT_FALSE(dir.empty());
     fs::current_path(dir);
     fs::create_directory("data");
   }
@@ -46,9 +44,13 @@ TEST_F(SoundFile, LoadsByTheGamesPathWithAnyCase) {
 TEST_F(SoundFile, WhatIsNoRegularSoundFileIsNoSound) {
   put("data/empty.ogg", {});
   fs::create_directory("data/folder.ogg");
-  ASSERT_EQ(mkfifo("data/fifo.ogg", 0600), 0);
-  fs::create_symlink("nowhere.ogg", "data/dangling.ogg");
-  for (const char* name : {"missing", "empty", "folder", "fifo", "dangling"}) {
+  std::vector<const char*> names = {"missing", "empty", "folder"};
+  if (!portable::running_on_windows()) {   // FIFOs and links as POSIX systems have them
+    ASSERT_TRUE(portable::make_fifo("data/fifo.ogg"));
+    fs::create_symlink("nowhere.ogg", "data/dangling.ogg");
+    names.insert(names.end(), {"fifo", "dangling"});
+  }
+  for (const char* name : names) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(sound::load_sound(std::string("data\\") + name + ".ogg", false));
   }

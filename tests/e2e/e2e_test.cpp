@@ -1,9 +1,5 @@
 // End-to-end runs of the real game through gobblestamp-headless: each test
 // writes a small script into a fresh directory holding a copy of data/.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -15,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "portable.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path RUNNER = fs::path(GOBBLE_BINARY_DIR) / "gobblestamp-headless";
+const fs::path RUNNER = portable::program(GOBBLE_BINARY_DIR, "gobblestamp-headless");
 
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -44,9 +42,8 @@ class E2E : public ::testing::Test {
 
   // A fresh working directory with its own copy of the game's data folder.
   fs::path fresh_dir() {
-    char tmpl[] = "/tmp/gobble_e2e_XXXXXX";
-    if (!mkdtemp(tmpl)) ADD_FAILURE() << "mkdtemp";
-    fs::path d = tmpl;
+    fs::path d = portable::scratch_dir("gobble_e2e_");
+    if (d.empty()) ADD_FAILURE() << "no scratch folder";
     dirs.push_back(d);
     fs::path data = fs::path(GOBBLE_SOURCE_DIR) / "data";
     fs::create_directory(d / "data");
@@ -58,20 +55,7 @@ class E2E : public ::testing::Test {
   Outcome run(const fs::path& dir, const std::string& script) {
     std::ofstream(dir / "script.txt") << script;
     Outcome r;
-    pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(99);
-      int fd = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int out = open("/dev/null", O_WRONLY);
-      if (fd < 0 || out < 0) _exit(99);
-      dup2(fd, 2);
-      dup2(out, 1);
-      execl(RUNNER.c_str(), RUNNER.c_str(), "script.txt", static_cast<char*>(nullptr));
-      _exit(98);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.code = portable::run_child(RUNNER, "script.txt", dir, std::chrono::seconds(600)).code;
     r.err = slurp(dir / "stderr.txt");
     return r;
   }

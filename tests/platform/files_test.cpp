@@ -1,7 +1,4 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +9,7 @@
 
 #include "platform/files/files.h"
 #include "platform/files/data_root.h"
+#include "portable.h"
 
 namespace fs = std::filesystem;
 
@@ -25,9 +23,8 @@ class FilesTest : public ::testing::Test {
   fs::path old_cwd, dir;
   void SetUp() override {
     old_cwd = fs::current_path();
-    char tmpl[] = "/tmp/gobble_files_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = portable::scratch_dir("gobble_files_");
+    ASSERT_FALSE(dir.empty());
     fs::current_path(dir);
   }
   void TearDown() override {
@@ -37,14 +34,14 @@ class FilesTest : public ::testing::Test {
     fs::permissions(dir / "data", fs::perms::owner_all, fs::perm_options::add, ec_);
     fs::remove_all(dir, ec_);
   }
-  static void put(const std::string& path, const Bytes& b) {
+  static void put(const fs::path& path, const Bytes& b) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
   }
-  static Bytes get(const std::string& path) {
+  static Bytes get(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
-  static std::vector<std::string> entries(const std::string& folder) {
+  static std::vector<std::string> entries(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
@@ -78,7 +75,47 @@ TEST_F(FilesTest, NamesAreMatchedWithoutRegardToCase) {
       {"Data\\hiscore.dat", "data/hiscore.dat"},
   };
   for (const auto& c : cases) EXPECT_EQ(files::resolve(c.game_path), c.real) << c.game_path;
+}
 
+// One entry, spelt otherwise than the game spells it: every spelling reaches
+// it by its own name, and a save replaces it under that name. (On Windows the
+// file system would accept any spelling as existing: only the folder's
+// listing tells the real one.)
+TEST_F(FilesTest, AnEntrySpeltOtherwiseIsFoundByItsOwnName) {
+  fs::create_directory("DATA");
+  put("DATA/HiScore.DAT", {1, 0, 0, 0});
+  for (const char* p : {"data\\hiscore.dat", "Data\\HISCORE.dat", "DATA\\HiScore.DAT"})
+    EXPECT_EQ(files::resolve(p), "DATA/HiScore.DAT") << p;
+  ASSERT_TRUE(save_int("data\\hiscore.dat", 7));
+  EXPECT_EQ(entries("."), (std::vector<std::string>{"DATA"}));
+  EXPECT_EQ(entries("DATA"), (std::vector<std::string>{"HiScore.DAT"}));
+  EXPECT_EQ(get("DATA/HiScore.DAT"), (Bytes{7, 0, 0, 0}));
+}
+
+// Folders with names outside ASCII (a user's own folder, say) are reached and
+// written, in UTF-8 as the game's paths are.
+TEST_F(FilesTest, FolderNamesOutsideAsciiWork) {
+  const std::u8string name = u8"\u00e9t\u00e9 \u732b";
+  const std::string folder(name.begin(), name.end());
+  const fs::path data = fs::path(name) / "data";
+  fs::create_directories(data);
+  put(data / "hiscore.dat", {5, 0, 0, 0});
+  const std::string game_path = folder + "\\Data\\hiscore.dat";
+  EXPECT_EQ(files::path_type(game_path), files::PATH_FILE);
+  files::FileRef f = files::open_read(game_path);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(files::read_int(*f), 5);
+  f.reset();
+  ASSERT_TRUE(save_int(game_path, 6));
+  EXPECT_EQ(get(data / "hiscore.dat"), (Bytes{6, 0, 0, 0}));
+  EXPECT_EQ(entries(data), (std::vector<std::string>{"hiscore.dat"}));
+}
+
+// Two entries differing only in case cannot stand side by side on Windows.
+TEST_F(FilesTest, CaseVariantsSideBySideShareOneEntry) {
+  if (portable::running_on_windows()) GTEST_SKIP() << "Windows folders hold no two names differing only in case";
+  fs::create_directory("data");
+  put("data/hiscore.dat", {1});
   // Beside a case variant every spelling still reaches the one folder data,
   // and among variants only, every spelling reaches the same one.
   fs::create_directory("Data");
@@ -91,6 +128,9 @@ TEST_F(FilesTest, NamesAreMatchedWithoutRegardToCase) {
 }
 
 TEST_F(FilesTest, OnlyRegularFilesAndFoldersHaveAType) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and symbolic links as POSIX systems have them";
+#else
   fs::create_directory("data");
   put("data/file", {1, 2});
   ASSERT_EQ(mkfifo("data/fifo", 0644), 0);
@@ -112,6 +152,17 @@ TEST_F(FilesTest, OnlyRegularFilesAndFoldersHaveAType) {
   Bytes out{9};
   EXPECT_FALSE(files::read_all("data\\fifo", out, 100));
   EXPECT_TRUE(out.empty());
+#endif
+}
+
+// Windows' device names are no files, whatever folder they are asked for in.
+TEST_F(FilesTest, DeviceNamesAreNoFiles) {
+  if (!portable::running_on_windows()) GTEST_SKIP() << "device names are Windows' own";
+  fs::create_directory("data");
+  for (const char* p : {"NUL", "data\\CON", "data\\nul.dat", "COM1"}) {
+    EXPECT_EQ(files::path_type(p), files::PATH_NONE) << p;
+    EXPECT_FALSE(files::open_read(p)) << p;
+  }
 }
 
 // Up to four bytes little-endian; missing high bytes are 0, later bytes wait.
@@ -165,15 +216,15 @@ TEST_F(FilesTest, WritingReplacesTheTargetOnlyWhenCommitted) {
 }
 
 TEST_F(FilesTest, UnusualTargetsAreReplacedOrRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs and symbolic links as POSIX systems have them";
+#else
   fs::create_directory("data");
-  fs::create_directory("data/folder");
   ASSERT_EQ(mkfifo("data/fifo", 0644), 0);
   fs::create_symlink("nowhere", "data/dangling");
   put("data/real.dat", {1});
   fs::create_symlink("real.dat", "data/link.dat");
 
-  EXPECT_FALSE(files::open_write("data\\folder")) << "a folder is never replaced";
-  EXPECT_FALSE(files::open_write("nodata\\hiscore.dat")) << "missing folder";
   EXPECT_TRUE(save_int("data\\fifo", 1));
   EXPECT_EQ(files::path_type("data\\fifo"), files::PATH_FILE);
   EXPECT_TRUE(save_int("data\\dangling", 2));
@@ -181,6 +232,15 @@ TEST_F(FilesTest, UnusualTargetsAreReplacedOrRefused) {
   EXPECT_TRUE(save_int("data\\link.dat", 3));
   EXPECT_TRUE(fs::is_symlink("data/link.dat"));
   EXPECT_EQ(get("data/real.dat"), (Bytes{3, 0, 0, 0}));
+#endif
+}
+
+TEST_F(FilesTest, FoldersAndMissingFoldersAreNeverWritten) {
+  fs::create_directory("data");
+  fs::create_directory("data/folder");
+  EXPECT_FALSE(files::open_write("data\\folder")) << "a folder is never replaced";
+  EXPECT_FALSE(files::open_write("nodata\\hiscore.dat")) << "missing folder";
+  EXPECT_TRUE(fs::is_directory("data/folder"));
 }
 
 TEST_F(FilesTest, AFailedCommitReportsFalseAndLeavesNoTemporaryFile) {
@@ -198,7 +258,12 @@ TEST_F(FilesTest, ReadOnlyFolderRefusesWriting) {
   fs::create_directory("data");
   put("data/hiscore.dat", {9, 0, 0, 0});
   fs::permissions("data", fs::perms::owner_read | fs::perms::owner_exec);
-  if (access("data", W_OK) == 0) GTEST_SKIP() << "permissions are not enforced for this user";
+  // Whether the folder really refuses: root ignores the mode, and Windows
+  // reads a folder's read-only mark as no refusal at all.
+  if (std::ofstream("data/probe").is_open()) {
+    fs::remove("data/probe");
+    GTEST_SKIP() << "this system lets this user write into the folder anyway";
+  }
   EXPECT_FALSE(files::open_write("data\\hiscore.dat"));
   EXPECT_EQ(get("data/hiscore.dat"), (Bytes{9, 0, 0, 0}));
 }

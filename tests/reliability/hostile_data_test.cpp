@@ -4,8 +4,6 @@
 // the run ends normally and in time, the options start at their defaults, the
 // sounds that can be played are heard, and the best score on disk is never
 // lost or corrupted.
-#include <sys/stat.h>
-
 #include <functional>
 
 #include "audio/vorbis_maker.h"
@@ -63,6 +61,7 @@ struct Case {
   std::string glasses_saved = "00000000";
   std::vector<std::string> silent;          // sounds of the short game that must not be heard
   std::function<void(const fs::path& data)> after;   // what must hold of the folder afterwards
+  bool posix_only = false;        // FIFOs and symbolic links as POSIX systems have them
 };
 
 // --- files to put in place ---
@@ -88,7 +87,7 @@ Damage folder(const std::string& name) {
 Damage fifo(const std::string& name) {
   return [=](const fs::path& data) {
     fs::remove(data / name);
-    ASSERT_EQ(mkfifo((data / name).c_str(), 0644), 0);
+    ASSERT_TRUE(portable::make_fifo(data / name));
   };
 }
 
@@ -128,6 +127,11 @@ Case make_case(const std::string& name, Damage damage) {
   return c;
 }
 
+Case posix_only(Case c) {
+  c.posix_only = true;
+  return c;
+}
+
 std::vector<Case> hiscore_cases() {
   const std::string H = "hiscore.dat";
   auto c = [](const char* name, Damage d, int best, const char* saved) {
@@ -147,8 +151,8 @@ std::vector<Case> hiscore_cases() {
       c("hiscore_most_negative", write(H, bytes({0, 0, 0, 0x80})), INT32_MIN, "01000000"),
       c("hiscore_largest", write(H, bytes({0xFF, 0xFF, 0xFF, 0x7F})), INT32_MAX, "ffffff7f"),
       in_folder,
-      c("hiscore_fifo", fifo(H), 0, "01000000"),
-      c("hiscore_dangling_link", dangling(H), 0, "01000000"),
+      posix_only(c("hiscore_fifo", fifo(H), 0, "01000000")),
+      posix_only(c("hiscore_dangling_link", dangling(H), 0, "01000000")),
   };
 }
 
@@ -171,8 +175,8 @@ std::vector<Case> glasses_cases() {
       c("glasses_out_of_range", write(G, bytes({5, 0, 0, 0})), 0, "00000000"),
       c("glasses_out_of_range_high_byte", write(G, bytes({1, 0, 0, 1})), 0, "00000000"),
       in_folder,
-      c("glasses_fifo", fifo(G), 0, "00000000"),
-      c("glasses_dangling_link", dangling(G), 0, "00000000"),
+      posix_only(c("glasses_fifo", fifo(G), 0, "00000000")),
+      posix_only(c("glasses_dangling_link", dangling(G), 0, "00000000")),
   };
 }
 
@@ -264,6 +268,7 @@ class HostileData : public Scratch, public ::testing::WithParamInterface<Case> {
 
 TEST_P(HostileData, PlaysAShortGameAndExitsCleanlyKeepingTheBestScore) {
   const Case& c = GetParam();
+  if (c.posix_only && portable::running_on_windows()) GTEST_SKIP() << "a FIFO or symbolic link: POSIX only";
   const fs::path data = dir / "data";
   spill(data / "hiscore.dat", bytes({0xD2, 0x04, 0, 0}));
   c.damage(data);

@@ -2,12 +2,6 @@
 // of the game's data folder, with a deadline: a run that hangs is killed and
 // reported as such.
 #pragma once
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,12 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include "portable.h"
+
 namespace rel {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-inline const fs::path RUNNER = fs::path(GOBBLE_BINARY_DIR) / "gobblestamp-headless";
+inline const fs::path RUNNER = portable::program(GOBBLE_BINARY_DIR, "gobblestamp-headless");
 
 inline std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -91,9 +87,8 @@ class Scratch : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(fs::exists(RUNNER)) << RUNNER << " not built";
-    char tmpl[] = "/tmp/gobble_reliab_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = portable::scratch_dir("gobble_reliab_");
+    ASSERT_FALSE(dir.empty());
     fs::create_directory(dir / "data");
     for (const auto& e : fs::directory_iterator(fs::path(GOBBLE_SOURCE_DIR) / "data"))
       if (e.is_regular_file() && e.path().extension() == ".ogg")
@@ -109,33 +104,10 @@ class Scratch : public ::testing::Test {
   Outcome run(const std::string& script, std::chrono::seconds deadline = std::chrono::seconds(120)) {
     std::ofstream(dir / "script.txt") << script;
     Outcome r;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(dir.c_str()) != 0) _exit(99);
-      const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int out = open("/dev/null", O_WRONLY);
-      if (err < 0 || out < 0) _exit(99);
-      dup2(err, 2);
-      dup2(out, 1);
-      execl(RUNNER.c_str(), RUNNER.c_str(), "script.txt", static_cast<char*>(nullptr));
-      _exit(98);
-    }
-    const auto until = std::chrono::steady_clock::now() + deadline;
-    int status = 0;
-    struct rusage usage {};
-    for (;;) {
-      const pid_t done = wait4(pid, &status, WNOHANG, &usage);
-      if (done == pid) break;
-      if (std::chrono::steady_clock::now() > until) {
-        kill(pid, SIGKILL);
-        wait4(pid, &status, 0, &usage);
-        r.hung = true;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    r.code = !r.hung && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.max_rss_kb = usage.ru_maxrss;
+    const portable::Child c = portable::run_child(RUNNER, "script.txt", dir, deadline);
+    r.code = c.code;
+    r.hung = c.hung;
+    r.max_rss_kb = c.max_rss_kb;
     r.err = slurp(dir / "stderr.txt");
     return r;
   }

@@ -18,6 +18,7 @@
 #include "platform/host/host.h"
 #include "platform/input/input.h"
 #include "platform/sdl/sdl_device.h"
+#include "portable.h"
 
 namespace {
 
@@ -40,19 +41,16 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    portable::set_env(name, value);
   }
-  ~ScopedEnv() {
-    if (had_) setenv(name_.c_str(), old_.c_str(), 1);
-    else unsetenv(name_.c_str());
-  }
+  ~ScopedEnv() { portable::set_env(name_.c_str(), had_ ? old_.c_str() : nullptr); }
  private:
   std::string name_, old_;
   bool had_ = false;
 };
 
 TEST(SdlDeviceFailure, NoDisplayIsOneClearLineAndFalse) {
+  if (portable::running_on_windows()) GTEST_SKIP() << "X11 and Wayland sessions are POSIX desktops";
   struct stat st;
   if (stat("/dev/dri", &st) == 0) GTEST_SKIP() << "a console display may open here";
   // Without a session directory the Wayland library complains aloud; that

@@ -152,10 +152,12 @@ TEST_F(GameRulesTest, ReadingTheHiscoreFile) {
       case BYTES: write_file("data/hiscore.dat", c.bytes); break;
       case FOLDER: fs::create_directories("data/hiscore.dat"); break;
       case FIFO:
+        if (portable::running_on_windows()) continue;   // a POSIX kind of file
         fs::create_directories("data");
-        ASSERT_EQ(mkfifo("data/hiscore.dat", 0600), 0);
+        ASSERT_TRUE(portable::make_fifo("data/hiscore.dat"));
         break;
       case DANGLING_LINK:
+        if (portable::running_on_windows()) continue;   // links need a privilege there
         fs::create_directories("data");
         fs::create_symlink("nowhere.dat", "data/hiscore.dat");
         break;

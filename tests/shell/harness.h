@@ -26,6 +26,7 @@
 #include "platform/headless/headless_device.h"
 #include "platform/input/input.h"
 #include "platform/render/render.h"
+#include "portable.h"
 #include "render/scene.h"
 #include "render/stereo_drawer.h"
 #include "screens/screens.h"
@@ -68,9 +69,8 @@ class GameTest : public ::testing::Test {
 
   void SetUp() override {
     old_cwd_ = fs::current_path();
-    char tmpl[] = "/tmp/gobble-test-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    dir_ = portable::scratch_dir("gobble-test-");
+    ASSERT_FALSE(dir_.empty());
     fs::current_path(dir_);
     host::use_device(&dev);
     input::reset_all();
