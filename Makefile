@@ -167,6 +167,7 @@ windows: windows-deps
 # on a virtual screen and compared with the native program ($(BUILD)).
 test-windows: windows build
 	tools/windows/test.sh $(WIN_BUILD) $(BUILD)
+	tools/windows/zip.sh $(WIN_BUILD) $(WIN_ZIP)
 
 windows-zip: windows
 	tools/windows/zip.sh $(WIN_BUILD) $(WIN_ZIP)

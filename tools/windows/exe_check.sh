@@ -11,7 +11,7 @@
 set -u
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 BUILD=$(cd "$1" && pwd)
-NATIVE=${2:-$ROOT/build}
+NATIVE=$(cd "${2:-$ROOT/build}" 2>/dev/null && pwd)
 . "$ROOT/tools/xvfb_session.sh"
 . "$ROOT/tools/windows/wine_env.sh" "$BUILD"
 xvfb_need_tools || exit 1
