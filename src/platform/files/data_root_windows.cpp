@@ -3,6 +3,7 @@
 // the saves when that data folder cannot. Paths are UTF-8 here and go through
 // the wide API, so user names outside the ANSI code page work.
 #include "platform/files/data_root.h"
+#include "platform/files/wide_windows.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -11,21 +12,8 @@ namespace files {
 
 namespace {
 
-std::wstring wide(const std::string& s) {
-  if (s.empty()) return L"";
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-  std::wstring w(size_t(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
-  return w;
-}
-
-std::string narrow(const std::wstring& w) {
-  if (w.empty()) return "";
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(size_t(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
+using win::narrow;
+using win::wide;
 
 std::string last_error() {
   wchar_t* text = nullptr;
