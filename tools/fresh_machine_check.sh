@@ -149,7 +149,17 @@ fi
 # What a new user has: git to clone with. The tree without the mounts is
 # copied for the package's own test before anything else lands in it.
 mount_into "$tree"
-as_root "$tree" "apt-get update -qq && apt-get install -y -qq git >/dev/null && useradd -m -s /bin/bash player" \
+# Certificate authorities this machine adds to the system's (a network that
+# inspects TLS trusts its own): a new machine on the same network has them, and
+# npm in the tree needs them to reach its registry.
+extra_cas=""
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+  mkdir -p "$tree/usr/local/share/ca-certificates"
+  cp /usr/local/share/ca-certificates/*.crt "$tree/usr/local/share/ca-certificates/"
+  extra_cas=" && apt-get install -y -qq ca-certificates >/dev/null && update-ca-certificates >/dev/null \
+    && echo cafile=/etc/ssl/certs/ca-certificates.crt >/etc/npmrc"
+fi
+as_root "$tree" "apt-get update -qq && apt-get install -y -qq git >/dev/null$extra_cas && useradd -m -s /bin/bash player" \
   >"$logs/setup.log" 2>&1 || { result "git and the user player" FAIL "see $logs/setup.log"; exit 1; }
 unmount_all
 cp -a "$tree" "$clean" || { result "copy of the git-only tree" FAIL; exit 1; }
