@@ -66,30 +66,7 @@ function(gobble_web_programs)
   include(${CMAKE_SOURCE_DIR}/bench/frame/frame_bench.cmake)
   gobble_node_program(gobblestamp-frame-bench)
 
-  # The page (web/) links the game module its way and brings its files along;
-  # without it, a bare page that runs the game as it is.
-  if(EXISTS ${CMAKE_SOURCE_DIR}/web/page.cmake)
-    include(${CMAKE_SOURCE_DIR}/web/page.cmake)
-    gobble_web_page(gobblestamp ${CMAKE_BINARY_DIR})
-    return()
-  endif()
-  # SDL2 built on its own (not emscripten's port) needs the JS helpers the port
-  # would have pulled in; a '$' does not survive CMake and make, hence the file.
-  set(funcs ${CMAKE_BINARY_DIR}/sdl_library_funcs.json)
-  file(WRITE ${funcs} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
-  file(GLOB sounds CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.ogg)
-  set(preload "")
-  foreach(sound ${sounds})
-    get_filename_component(name ${sound} NAME)
-    list(APPEND preload "SHELL:--preload-file ${sound}@/data/${name}")
-  endforeach()
-  target_link_options(gobblestamp PRIVATE -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${funcs} ${preload})
-  file(WRITE ${CMAKE_BINARY_DIR}/index.html [=[<!doctype html>
-<html><head><meta charset="utf-8"><title>Gobblestamp</title>
-<style>body{margin:0;background:#000}canvas{display:block;margin:auto;width:640px;height:480px}</style></head>
-<body><canvas id="canvas" oncontextmenu="event.preventDefault()"></canvas>
-<script>var Module = {canvas: document.getElementById('canvas')};</script>
-<script src="gobblestamp.js"></script></body></html>
-]=])
+  # The page (web/) links the game module its way and brings its files along.
+  include(${CMAKE_SOURCE_DIR}/web/page.cmake)
+  gobble_web_page(gobblestamp ${CMAKE_BINARY_DIR})
 endfunction()
