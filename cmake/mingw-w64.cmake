@@ -25,5 +25,6 @@ set(ENV{PKG_CONFIG_LIBDIR} "${GOBBLE_WINDOWS_PREFIX}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
-# Test discovery and try_run start the Windows programs under Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Test discovery, the tests and try_run start the Windows programs under Wine,
+# through a wrapper that retries only a start Wine itself dropped.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/windows/wine_run.sh)
