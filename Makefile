@@ -54,7 +54,7 @@ deps:
 build-game: deps-run
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DGOBBLE_TESTS=OFF -DGOBBLE_BENCH=OFF) >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target gobblestamp gobblestamp-man
+	cmake --build $(BUILD) -j $(JOBS) --target gobblestamp gobblestamp-docs
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGOBBLE_TESTS=ON -DGOBBLE_BENCH=ON >/dev/null

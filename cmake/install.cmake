@@ -27,9 +27,15 @@ set(GOBBLE_MAN_GZ ${CMAKE_BINARY_DIR}/gobblestamp.6.gz)
 add_custom_command(OUTPUT ${GOBBLE_MAN_GZ}
   COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/dist/gobblestamp.6 > ${GOBBLE_MAN_GZ}
   DEPENDS ${CMAKE_SOURCE_DIR}/dist/gobblestamp.6 VERBATIM)
-add_custom_target(gobblestamp-man ALL DEPENDS ${GOBBLE_MAN_GZ})
 install(FILES ${GOBBLE_MAN_GZ} DESTINATION share/man/man6)
-install(FILES ${CMAKE_SOURCE_DIR}/assets/altamontenf.LICENSE DESTINATION share/doc/gobblestamp)
+# The documents a Debian package must carry: copyright, and the changelog compressed the same way.
+set(GOBBLE_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${GOBBLE_CHANGELOG_GZ}
+  COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/dist/changelog > ${GOBBLE_CHANGELOG_GZ}
+  DEPENDS ${CMAKE_SOURCE_DIR}/dist/changelog VERBATIM)
+add_custom_target(gobblestamp-docs ALL DEPENDS ${GOBBLE_MAN_GZ} ${GOBBLE_CHANGELOG_GZ})
+install(FILES ${CMAKE_SOURCE_DIR}/assets/altamontenf.LICENSE ${CMAKE_SOURCE_DIR}/dist/copyright
+  ${GOBBLE_CHANGELOG_GZ} DESTINATION share/doc/gobblestamp)
 
 # The Debian package. Its library dependencies come from dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
@@ -48,5 +54,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/deb_layout.cmake)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/deb)
 include(CPack)

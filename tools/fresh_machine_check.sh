@@ -96,9 +96,10 @@ as_root() {
   chroot "$1" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive /bin/bash -c "$2"
 }
+# The player gets the PATH Debian gives every user (/etc/profile), games included.
 as_player() {
   chroot "$1" /usr/sbin/runuser -u player -- /usr/bin/env -i HOME=/home/player USER=player LOGNAME=player \
-    PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 DISPLAY="${DISPLAY:-}" /bin/bash -c "$2"
+    PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games LANG=C.UTF-8 DISPLAY="${DISPLAY:-}" /bin/bash -c "$2"
 }
 
 # --- the virtual display on this machine, shared into the trees -------------------------

@@ -453,7 +453,9 @@ TEST_F(Mixer, ClockedMixingHandsEveryFrameDueToItsSink) {
     frames = 0;
     out.advance(1500 + absence_ms);
     EXPECT_EQ(frames, c.absence);
-    if (c.sink) EXPECT_EQ(last_left, 1000);
+    if (c.sink) {
+      EXPECT_EQ(last_left, 1000);
+    }
     EXPECT_TRUE(sound::playing(*loop));
     sound::stop(*loop);
     out.stop();

@@ -17,6 +17,8 @@ listing() { (cd "$tmp/root" && find . -type f | sort); }
 want="./usr/bin/gobblestamp
 ./usr/share/applications/gobblestamp.desktop
 ./usr/share/doc/gobblestamp/altamontenf.LICENSE
+./usr/share/doc/gobblestamp/changelog.gz
+./usr/share/doc/gobblestamp/copyright
 ./usr/share/gobblestamp/dropout.ogg
 ./usr/share/gobblestamp/factory.ogg
 ./usr/share/gobblestamp/gover.ogg
