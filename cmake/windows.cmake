@@ -3,6 +3,9 @@
 # names the desktop build gets from pkg-config, so the game library is
 # described once. SDL2's .pc would make every program a windowed one with
 # SDL's own main; its CMake package does not.
+if(NOT EXISTS "${GOBBLE_WINDOWS_PREFIX}/.complete")
+  message(FATAL_ERROR "GOBBLE_WINDOWS_PREFIX must name a finished tools/windows/build_deps.sh prefix (use `make windows`)")
+endif()
 find_package(PkgConfig REQUIRED)   # the tests find the Vorbis encoder with it
 find_package(SDL2 REQUIRED CONFIG)
 find_package(ZLIB REQUIRED)

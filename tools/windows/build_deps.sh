@@ -43,7 +43,9 @@ trap 'rm -rf "$work"' EXIT
 stage=$prefix
 rm -rf "$prefix"
 log=$work/log
-exec 3>&1 >"$log" 2>&1
+# Progress and failures to the caller's stderr (fd 3); its stdout (fd 4) gets
+# the prefix alone, since callers take it with $(...).
+exec 3>&2 4>&1 >"$log" 2>&1
 fail() { echo "build_deps: $1 failed; the end of its log:" >&3; tail -40 "$log" >&3; exit 1; }
 step() { echo "  $1" >&3; }
 
@@ -82,6 +84,6 @@ cmake_build gtest /usr/src/googletest -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
 { for pkg in "${!want[@]}"; do echo "$pkg $(cat "$work/src/$pkg.version")"; done
   echo "googletest $gtest_version"; echo "compiler $($cc -dumpfullversion)"; } | sort > "$stamp.tmp"
 mv "$stamp.tmp" "$stamp"
-exec >&3 2>&1
+exec >&4 2>&3
 echo "Windows libraries built in $(( $(date +%s) - start )) s" >&2
 echo "$prefix"
