@@ -31,86 +31,64 @@ void SdlDevice::report(const std::string& line) const {
 void SdlDevice::set_title(const std::string& title) {
   title_ = title;
   SDL_SetHint(SDL_HINT_APP_NAME, title.c_str());   // how the sound server lists us
-  display_.set_title(title);
+  sdl_.display.set_title(title);
 }
 
 bool SdlDevice::open_display(int width, int height) {
   close_display();
   std::string error;
-  if (!display_.open(title_, width, height, error)) {
+  if (!sdl_.display.open(title_, width, height, error)) {
     report(error);
     show_fatal_message(title_, error);   // the game cannot go on without one
     return false;
   }
-  focus_ = FocusTracker{};
-  // Joysticks are enumerated here once; ones plugged in later are not seen.
-  joysticks_ready_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
-  if (joysticks_ready_) joysticks_.open_all();
+  sdl_.display_opened();
   return true;
 }
 
-void SdlDevice::close_display() {
-  joysticks_.close_all();
-  if (joysticks_ready_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
-  joysticks_ready_ = false;
-  display_.close();
-}
+void SdlDevice::close_display() { sdl_.close_display(); }
 
-void SdlDevice::present(const uint32_t* pixels, bool vsync) { display_.present(pixels, vsync); }
+void SdlDevice::present(const uint32_t* pixels, bool vsync) { sdl_.display.present(pixels, vsync); }
 
-void SdlDevice::show_pointer(bool visible) { display_.show_pointer(visible); }
+void SdlDevice::show_pointer(bool visible) { sdl_.display.show_pointer(visible); }
 
 // SDL reports the warp only with a later event; the position it lands on is
 // returned so that the game reads it at once.
-Point SdlDevice::warp_pointer(int x, int y) { return display_.warp_pointer(x, y); }
+Point SdlDevice::warp_pointer(int x, int y) { return sdl_.display.warp_pointer(x, y); }
 
 void SdlDevice::poll_events(std::vector<Event>& out) {
-  if (!display_.is_open()) return;
+  if (!sdl_.display.is_open()) return;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) translate_event(e, display_, focus_, out);
+  while (SDL_PollEvent(&e)) translate_event(e, sdl_.display, sdl_.focus, out);
 }
 
 void SdlDevice::wait_events(int timeout_ms, std::vector<Event>& out) {
-  if (!display_.is_open()) {
+  if (!sdl_.display.is_open()) {
     delay(timeout_ms);
     return;
   }
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, timeout_ms > 0 ? timeout_ms : 0)) translate_event(e, display_, focus_, out);
+  if (SDL_WaitEventTimeout(&e, timeout_ms > 0 ? timeout_ms : 0)) translate_event(e, sdl_.display, sdl_.focus, out);
   poll_events(out);
-  clock();
+  sdl_.clock();   // without a sound card every wait brings the mix up to the time
 }
 
-// Without a sound card the clock drives the mix: every reading of the clock,
-// and every wait, brings the mixer up to the time.
-uint64_t SdlDevice::clock() {
-  const uint64_t now = SDL_GetTicks64();
-  silent_mix_.advance(now);
-  return now;
-}
-
-uint32_t SdlDevice::millisecs() { return uint32_t(clock()); }
+uint32_t SdlDevice::millisecs() { return uint32_t(sdl_.clock()); }
 
 void SdlDevice::delay(int ms) {
   if (ms > 0) SDL_Delay(Uint32(ms));
-  clock();
+  sdl_.clock();
 }
 
-int SdlDevice::joystick_count() { return joysticks_.count(); }
+int SdlDevice::joystick_count() { return sdl_.joysticks.count(); }
 
-JoySample SdlDevice::joystick_sample(int port) { return joysticks_.sample(port); }
+JoySample SdlDevice::joystick_sample(int port) { return sdl_.joysticks.sample(port); }
 
 void SdlDevice::open_audio() {
   std::string error;
-  silent_mix_.stop();
-  if (audio_.open(error)) return;
-  report(error);
-  silent_mix_.start(SdlAudio::RATE, SDL_GetTicks64());
+  if (!sdl_.open_audio(error)) report(error);
 }
 
-void SdlDevice::close_audio() {
-  audio_.close();
-  silent_mix_.stop();
-}
+void SdlDevice::close_audio() { sdl_.close_audio(); }
 
 }  // namespace plat

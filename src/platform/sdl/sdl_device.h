@@ -6,11 +6,7 @@
 #include <string>
 
 #include "platform/device.h"
-#include "platform/sdl/audio_output.h"
-#include "platform/sdl/display.h"
-#include "platform/sdl/events.h"
-#include "platform/sdl/joystick.h"
-#include "platform/sound/clocked_mixer.h"
+#include "platform/sdl/parts.h"
 
 namespace plat {
 
@@ -23,7 +19,7 @@ class SdlDevice : public Device {
   bool open_display(int width, int height) override;
   void close_display() override;
   void present(const uint32_t* pixels, bool vsync) override;
-  bool can_wait_for_refresh() override { return display_.can_wait_for_refresh(); }
+  bool can_wait_for_refresh() override { return sdl_.display.can_wait_for_refresh(); }
   void show_pointer(bool visible) override;
   Point warp_pointer(int x, int y) override;
   void poll_events(std::vector<Event>& out) override;
@@ -36,21 +32,15 @@ class SdlDevice : public Device {
   void close_audio() override;
 
   // For tests and tools.
-  SdlDisplay& display() { return display_; }
-  const SdlAudio& audio_output() const { return audio_; }
-  bool audio_silent() const { return silent_mix_.running(); }
+  SdlDisplay& display() { return sdl_.display; }
+  const SdlAudio& audio_output() const { return sdl_.audio; }
+  bool audio_silent() const { return sdl_.silent_mix.running(); }
 
  private:
   std::string title_;
-  SdlDisplay display_;
-  SdlJoysticks joysticks_;
-  SdlAudio audio_;
-  sound::ClockedMixer silent_mix_;   // runs the channels by the clock when there is no sound card
-  FocusTracker focus_;
-  bool joysticks_ready_ = false;
+  SdlParts sdl_;
 
   void report(const std::string& line) const;
-  uint64_t clock();
 };
 
 }  // namespace plat

@@ -33,31 +33,26 @@ bool WebDevice::open_display(int width, int height) {
   WindowStyle style;
   style.fullscreen = false;   // the page's CSS sizes the canvas; full screen needs a click
   style.high_dpi = true;      // as many canvas pixels as the screen has under it
-  if (!display_.open("Gobblestamp", width, height, error, style)) {
+  if (!sdl_.display.open("Gobblestamp", width, height, error, style)) {
     std::fprintf(stderr, "Gobblestamp: %s\n", error.c_str());
     return false;
   }
-  focus_ = FocusTracker{};
   // After SDL's own listeners, so that a wait woken by the page being hidden
   // finds SDL's news of it already queued.
   web::listen();
-  joysticks_ready_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
-  if (joysticks_ready_) joysticks_.open_all();
+  sdl_.display_opened();
   return true;
 }
 
 void WebDevice::close_display() {
   web::stop_listening();
-  joysticks_.close_all();
-  if (joysticks_ready_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
-  joysticks_ready_ = false;
-  display_.close();
+  sdl_.close_display();
 }
 
 void WebDevice::present(const uint32_t* pixels, bool vsync) {
   // The swap interval is the page's to keep: the canvas shows what was drawn
   // once the program gives control back, on the animation frame.
-  display_.present(pixels, false);
+  sdl_.display.present(pixels, false);
   if (vsync) {
     web::wait_for_animation_frame();
   } else {
@@ -66,25 +61,17 @@ void WebDevice::present(const uint32_t* pixels, bool vsync) {
   after_wait();
 }
 
-// Every wait passes time: the clock brings the mixer up to it.
+// Every wait passes time: without sound the clock brings the mix up to it.
 void WebDevice::after_wait() {
-  clock();
-  if (web::take_page_hidden() && on_page_hidden_ && display_.is_open()) on_page_hidden_();
+  sdl_.clock();
+  if (web::take_page_hidden() && on_page_hidden_ && sdl_.display.is_open()) on_page_hidden_();
 }
 
-// Without sound the clock drives the mix: every reading of the clock, and
-// every wait, brings the mixer up to the time.
-uint64_t WebDevice::clock() {
-  const uint64_t now = SDL_GetTicks64();
-  silent_mix_.advance(now);
-  return now;
-}
-
-void WebDevice::show_pointer(bool visible) { display_.show_pointer(visible); }
+void WebDevice::show_pointer(bool visible) { sdl_.display.show_pointer(visible); }
 
 // A page cannot move the system pointer: the game's own pointer is placed,
 // and the next move of the mouse takes it back to where the mouse is.
-Point WebDevice::warp_pointer(int x, int y) { return display_.warp_pointer(x, y); }
+Point WebDevice::warp_pointer(int x, int y) { return sdl_.display.warp_pointer(x, y); }
 
 void WebDevice::translate(const SDL_Event& e, std::vector<Event>& out) {
   switch (e.type) {
@@ -95,31 +82,31 @@ void WebDevice::translate(const SDL_Event& e, std::vector<Event>& out) {
         out.push_back(Event::key(vk, e.type == SDL_KEYDOWN, e.key.repeat != 0));
       break;
     case SDL_MOUSEMOTION: {
-      Point p = display_.to_logical(e.motion.x, e.motion.y);
+      Point p = sdl_.display.to_logical(e.motion.x, e.motion.y);
       out.push_back(Event::pointer(p.x, p.y));
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (int b = mouse_button_from_sdl(e.button.button)) {
-        Point p = display_.to_logical(e.button.x, e.button.y);
+        Point p = sdl_.display.to_logical(e.button.x, e.button.y);
         out.push_back(Event::pointer(p.x, p.y));
         out.push_back(Event::button(b, e.type == SDL_MOUSEBUTTONDOWN));
       }
       break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: focus_.focused = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: focus_.focused = false; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: sdl_.focus.focused = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: sdl_.focus.focused = false; break;
         // Another tab in front: as good as minimised.
-        case SDL_WINDOWEVENT_HIDDEN: focus_.minimised = true; break;
-        case SDL_WINDOWEVENT_SHOWN: focus_.minimised = false; break;
+        case SDL_WINDOWEVENT_HIDDEN: sdl_.focus.minimised = true; break;
+        case SDL_WINDOWEVENT_SHOWN: sdl_.focus.minimised = false; break;
         default: return;
       }
-      focus_.update(out);
+      sdl_.focus.update(out);
       break;
     case SDL_RENDER_DEVICE_RESET:
-      display_.on_event(e);
+      sdl_.display.on_event(e);
       break;
     default:
       break;
@@ -127,7 +114,7 @@ void WebDevice::translate(const SDL_Event& e, std::vector<Event>& out) {
 }
 
 void WebDevice::poll_events(std::vector<Event>& out) {
-  if (!display_.is_open()) return;
+  if (!sdl_.display.is_open()) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) translate(e, out);
 }
@@ -140,7 +127,7 @@ void WebDevice::wait_events(int timeout_ms, std::vector<Event>& out) {
   poll_events(out);
 }
 
-uint32_t WebDevice::millisecs() { return uint32_t(clock()); }
+uint32_t WebDevice::millisecs() { return uint32_t(sdl_.clock()); }
 
 void WebDevice::delay(int ms) {
   if (ms <= 0) return;
@@ -152,32 +139,26 @@ void WebDevice::delay(int ms) {
 // pressed there, which is seldom before the game starts: the first pad that
 // appears becomes port 0 while there is none.
 void WebDevice::adopt_gamepads() {
-  if (!joysticks_ready_ || joysticks_.count() > 0) return;
+  if (!sdl_.joysticks_ready || sdl_.joysticks.count() > 0) return;
   SDL_JoystickUpdate();
-  if (SDL_NumJoysticks() > 0) joysticks_.open_all();
+  if (SDL_NumJoysticks() > 0) sdl_.joysticks.open_all();
 }
 
 int WebDevice::joystick_count() {
   adopt_gamepads();
-  return joysticks_.count();
+  return sdl_.joysticks.count();
 }
 
 JoySample WebDevice::joystick_sample(int port) {
   adopt_gamepads();
-  return joysticks_.sample(port);
+  return sdl_.joysticks.sample(port);
 }
 
 void WebDevice::open_audio() {
   std::string error;
-  silent_mix_.stop();
-  if (audio_.open(error)) return;
-  std::fprintf(stderr, "Gobblestamp: %s\n", error.c_str());
-  silent_mix_.start(SdlAudio::RATE, SDL_GetTicks64());
+  if (!sdl_.open_audio(error)) std::fprintf(stderr, "Gobblestamp: %s\n", error.c_str());
 }
 
-void WebDevice::close_audio() {
-  audio_.close();
-  silent_mix_.stop();
-}
+void WebDevice::close_audio() { sdl_.close_audio(); }
 
 }  // namespace plat

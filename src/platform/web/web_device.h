@@ -10,11 +10,7 @@
 #include <vector>
 
 #include "platform/device.h"
-#include "platform/sdl/audio_output.h"
-#include "platform/sdl/display.h"
-#include "platform/sdl/events.h"
-#include "platform/sdl/joystick.h"
-#include "platform/sound/clocked_mixer.h"
+#include "platform/sdl/parts.h"
 
 union SDL_Event;
 
@@ -46,17 +42,11 @@ class WebDevice : public Device {
   void close_audio() override;
 
  private:
-  SdlDisplay display_;
-  SdlJoysticks joysticks_;
-  SdlAudio audio_;
-  sound::ClockedMixer silent_mix_;   // runs the channels by the clock when the page has no sound
-  FocusTracker focus_;
-  bool joysticks_ready_ = false;
+  SdlParts sdl_;
   void (*on_page_hidden_)() = nullptr;
 
   void translate(const SDL_Event& e, std::vector<Event>& out);
   void after_wait();
-  uint64_t clock();
   void adopt_gamepads();
 };
 
