@@ -269,12 +269,11 @@ void SdlDisplay::present_framebuffer(const uint32_t* pixels) {
     return;
   }
   const PictureRect& r = scaler_.rect();
-  std::vector<SDL_Rect> rects;
-  rects.reserve(rows.size());
-  for (const SharpScaler::Rows& span : rows) rects.push_back(SDL_Rect{r.x, span.first, r.w, span.end - span.first});
+  sent_rects_.clear();
+  for (const SharpScaler::Rows& span : rows) sent_rects_.push_back(SDL_Rect{r.x, span.first, r.w, span.end - span.first});
   // One call a frame, with no rectangle when nothing changed: a frame stays
   // a frame to anyone counting them (tools/xvfb_check.sh counts these calls).
-  SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+  SDL_UpdateWindowSurfaceRects(window_, sent_rects_.data(), int(sent_rects_.size()));
 }
 
 // Waiting for the refresh is asked of OpenGL itself. SDL's own switch would,

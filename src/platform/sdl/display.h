@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL_rect.h>
+
 #include "platform/sdl/layout.h"
 #include "platform/sdl/sharp_scaler.h"
 
@@ -92,6 +94,7 @@ class SdlDisplay {
   const void* framebuffer_pixels_ = nullptr;   // to notice a framebuffer made again
   SharpScaler scaler_;
   std::vector<uint32_t> converted_;   // for a framebuffer of another pixel format
+  std::vector<SDL_Rect> sent_rects_;  // the rows sent this frame, kept to spare an allocation a frame
 
   void note_renderer();   // what kind of renderer renderer_ is
   bool use_framebuffer();
