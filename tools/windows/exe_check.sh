@@ -84,11 +84,13 @@ if [ -x "$NATIVE/gobblestamp" ]; then
   play "$OUT/native" env SDL_AUDIODRIVER=dummy "$NATIVE/gobblestamp"
   # The title menu is still: the whole picture matches. In play's first half
   # second only the belt and the first turkey move: the score line and chute
-  # above them and the floor, hand and bin below are compared.
+  # above them and the floor, hand and bin below are compared. The clock at
+  # the score line's right end is left out: a start slower by a few hundred ms
+  # (Wine under load) shows 59 where the other shows 60.
   check "title menu as the native program draws it" \
     [ "$(differing "$OUT/wine/title.png" "$OUT/native/title.png" "${W}x${H}+0+0")" = 0 ]
   check "play as the native program draws it (above the belt)" \
-    [ "$(differing "$OUT/wine/play.png" "$OUT/native/play.png" "${W}x$((H / 8))+0+0")" = 0 ]
+    [ "$(differing "$OUT/wine/play.png" "$OUT/native/play.png" "$((W * 7 / 8))x$((H / 8))+0+0")" = 0 ]
   check "play as the native program draws it (below the belt)" \
     [ "$(differing "$OUT/wine/play.png" "$OUT/native/play.png" "${W}x$((H * 19 / 48))+0+$((H * 29 / 48))")" = 0 ]
 else
