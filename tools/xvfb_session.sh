@@ -64,6 +64,21 @@ xvfb_start() {
   return 1
 }
 
+# find_game_window SECONDS: prints the game window's id once it exists (empty
+# when it never came, or the game ended first). xdotool's own --sync wait
+# dies of an X error when another window vanishes mid-search (Wine makes and
+# drops helper windows while starting), so each search is one try of many.
+find_game_window() {
+  local i wid
+  for ((i = 0; i < $1 * 4; i++)); do
+    wid=$(xdotool search --name '^Gobblestamp$' 2>/dev/null | head -1)
+    [ -n "$wid" ] && { echo "$wid"; return 0; }
+    [ -n "${GAME_PID:-}" ] && ! kill -0 "$GAME_PID" 2>/dev/null && return 1
+    sleep 0.25
+  done
+  return 1
+}
+
 # game_start [OUT_DIR]: the game from the repository root, sound to a file.
 # Sets GAME_PID and GAME_WID.
 game_start() {
@@ -71,7 +86,7 @@ game_start() {
   ( cd "$XVFB_ROOT" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw" \
       exec ./build/gobblestamp >"$out/game.out" 2>"$out/game.err" ) &
   GAME_PID=$!
-  GAME_WID=$(timeout 15 xdotool search --sync --name '^Gobblestamp$' | head -1)
+  GAME_WID=$(find_game_window 15)
   [ -n "$GAME_WID" ]
 }
 

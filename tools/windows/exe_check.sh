@@ -37,7 +37,7 @@ play() {
   t0=$(date +%s%N)
   ( cd "$work" && exec "$@" >"$work/game.out" 2>"$work/game.err" ) &
   GAME_PID=$!
-  GAME_WID=$(timeout 60 xdotool search --sync --name '^Gobblestamp$' | head -1)
+  GAME_WID=$(find_game_window 60)
   [ -n "$GAME_WID" ] || { GAME_EXIT=nowindow; game_stop; return 1; }
   # The first picture: the logo intro's first non-black pixels.
   FIRST_MS=""
@@ -62,11 +62,18 @@ play() {
   game_wait_exit 30
 }
 
-# A region of two shots compared pixel for pixel: the count of differing pixels.
+# A region of two shots compared pixel for pixel: the count of differing
+# pixels, or "missing" when a shot is not there (which no check passes).
 differing() {   # A B REGION
-  convert "$1" -crop "$3" +repage "$OUT/a.png" && convert "$2" -crop "$3" +repage "$OUT/b.png" &&
-    compare -metric AE "$OUT/a.png" "$OUT/b.png" null: 2>&1
+  local n
+  convert "$1" -crop "$3" +repage "$OUT/a.png" 2>/dev/null &&
+    convert "$2" -crop "$3" +repage "$OUT/b.png" 2>/dev/null || { echo missing; return; }
+  # compare: 0 alike, 1 different, 2 it could not compare.
+  n=$(compare -metric AE "$OUT/a.png" "$OUT/b.png" null: 2>&1)
+  if [ $? -le 1 ]; then echo "$n"; else echo missing; fi
 }
+same() { [ "$(differing "$@")" = 0 ]; }
+different() { local n; n=$(differing "$@"); [ "$n" != missing ] && [ "$n" != 0 ]; }
 
 play "$OUT/wine" wine "$BUILD/gobblestamp.exe"
 echo "MEASURE first picture under Wine after ${FIRST_MS:-?} ms (from the start of wine to the intro's first pixels)"
@@ -75,8 +82,8 @@ check "Escape, click, Escape three times: exit code 0" [ "$GAME_EXIT" = 0 ]
 for f in hiscore.dat anaglyph3d.dat; do
   check "$f saved (4 bytes)" [ "$(stat -c %s "$OUT/wine/data/$f" 2>/dev/null)" = 4 ]
 done
-check "title menu shown after Escape" [ "$(differing "$OUT/wine/first.png" "$OUT/wine/title.png" "${W}x${H}+0+0")" != 0 ]
-check "pause menu differs from play" [ "$(differing "$OUT/wine/play.png" "$OUT/wine/pause.png" "${W}x${H}+0+0")" != 0 ]
+check "title menu shown after Escape" different "$OUT/wine/first.png" "$OUT/wine/title.png" "${W}x${H}+0+0"
+check "pause menu differs from play" different "$OUT/wine/play.png" "$OUT/wine/pause.png" "${W}x${H}+0+0"
 
 if [ -x "$NATIVE/gobblestamp" ]; then
   wine_stop   # Wine's windows gone, so that the native one is the only Gobblestamp
@@ -88,11 +95,11 @@ if [ -x "$NATIVE/gobblestamp" ]; then
   # the score line's right end is left out: a start slower by a few hundred ms
   # (Wine under load) shows 59 where the other shows 60.
   check "title menu as the native program draws it" \
-    [ "$(differing "$OUT/wine/title.png" "$OUT/native/title.png" "${W}x${H}+0+0")" = 0 ]
+    same "$OUT/wine/title.png" "$OUT/native/title.png" "${W}x${H}+0+0"
   check "play as the native program draws it (above the belt)" \
-    [ "$(differing "$OUT/wine/play.png" "$OUT/native/play.png" "$((W * 7 / 8))x$((H / 8))+0+0")" = 0 ]
+    same "$OUT/wine/play.png" "$OUT/native/play.png" "$((W * 7 / 8))x$((H / 8))+0+0"
   check "play as the native program draws it (below the belt)" \
-    [ "$(differing "$OUT/wine/play.png" "$OUT/native/play.png" "${W}x$((H * 19 / 48))+0+$((H * 29 / 48))")" = 0 ]
+    same "$OUT/wine/play.png" "$OUT/native/play.png" "${W}x$((H * 19 / 48))+0+$((H * 29 / 48))"
 else
   echo "SKIP comparison with the native program: $NATIVE/gobblestamp not built"
 fi
