@@ -1,7 +1,10 @@
 // The game row. The parent makes a scratch working directory (the game's
 // sounds, and the glasses file set to mode 3), spawns this executable with
 // "--game-child" there and reads the child's report from a pipe; the wall
-// time and the peak resident memory come from the parent's side of the spawn.
+// time comes from the parent's side of the spawn, the peak resident memory
+// from the child's own VmHWM: Linux carries the spawning process's peak over
+// an exec into the child's ru_maxrss, so after the scaler rows' 25 MB buffers
+// that figure measured the benchmark, not the game.
 // The child runs run_game on the headless device with the frame hook as its
 // player: Escape before the first frame skips the intro, a click on the title
 // menu starts a game, and during play the hand goes under the riding turkey
@@ -48,10 +51,18 @@ bool g_seen_play = false, g_closed = false;
 Aimer g_aimer;
 int g_playing_frames = 0, g_stabs = 0;
 
+// This process's peak resident memory in kB, 0 where /proc says nothing.
+long peak_rss_kb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
 void report() {
   char line[128];
-  const int n = std::snprintf(line, sizeof line, "%lld %d %d\n", static_cast<long long>(g_first_frame_ns - g_spawned_ns),
-                              g_playing_frames, g_stabs);
+  const int n = std::snprintf(line, sizeof line, "%lld %d %d %ld\n", static_cast<long long>(g_first_frame_ns - g_spawned_ns),
+                              g_playing_frames, g_stabs, peak_rss_kb());
   if (write(g_report_fd, line, size_t(n)) != n) std::perror("gobblestamp-bench: report");
 }
 
@@ -155,11 +166,13 @@ GameResult run_game_process(bool full) {
   fs::remove_all(dir, ec);
 
   long long startup_ns = 0;
+  long child_peak_kb = 0;
   if (spawned != 0) {
     r.error = "cannot start the game process";
   } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     r.error = "the game process failed (status " + std::to_string(status) + ")";
-  } else if (std::sscanf(out.c_str(), "%lld %d %d", &startup_ns, &r.playing_frames, &r.stabs) != 3) {
+  } else if (std::sscanf(out.c_str(), "%lld %d %d %ld", &startup_ns, &r.playing_frames, &r.stabs,
+                         &child_peak_kb) != 4) {
     r.error = "no report from the game process";
   } else if (full && r.playing_frames != 3600) {
     r.error = "the game ran " + std::to_string(r.playing_frames) + " playing frames, not 3600";
@@ -170,7 +183,7 @@ GameResult run_game_process(bool full) {
   }
   r.wall_s = double(t1 - t0) / 1e9;
   r.startup_ms = double(startup_ns) / 1e6;
-  r.peak_rss_mb = double(ru.ru_maxrss) / 1024.0;
+  r.peak_rss_mb = double(child_peak_kb > 0 ? child_peak_kb : ru.ru_maxrss) / 1024.0;
   return r;
 }
 
