@@ -29,6 +29,7 @@
 #include "platform/host/host.h"
 #include "platform/headless/headless_device.h"
 #include "platform/input/input.h"
+#include "process_memory.h"
 #include "sampler.h"
 #include "scratch.h"
 #include "screens/screens.h"
@@ -51,18 +52,10 @@ bool g_seen_play = false, g_closed = false;
 Aimer g_aimer;
 int g_playing_frames = 0, g_stabs = 0;
 
-// This process's peak resident memory in kB, 0 where /proc says nothing.
-long peak_rss_kb() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  return 0;
-}
-
 void report() {
   char line[128];
   const int n = std::snprintf(line, sizeof line, "%lld %d %d %ld\n", static_cast<long long>(g_first_frame_ns - g_spawned_ns),
-                              g_playing_frames, g_stabs, peak_rss_kb());
+                              g_playing_frames, g_stabs, process_memory().hwm_kb);
   if (write(g_report_fd, line, size_t(n)) != n) std::perror("gobblestamp-bench: report");
 }
 

@@ -1,14 +1,12 @@
 #include "player.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "gameplay/player.h"
 #include "gameplay/turkey.h"
 #include "platform/sound/sound.h"
 #include "platform/input/input.h"
+#include "process_memory.h"
 #include "runner.h"
 #include "shell/game.h"
 
@@ -59,19 +57,6 @@ Command fire_press(Fire f) {
     case Fire::MOUSE: break;
   }
   return cmd(headless::CMD_MOUSE_CLICK, 1);
-}
-
-// VmRSS and VmHWM of this process, in kB.
-void read_memory(long& rss_kb, long& hwm_kb) {
-  rss_kb = hwm_kb = 0;
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return;
-  char line[256];
-  while (std::fgets(line, sizeof line, f)) {
-    if (std::strncmp(line, "VmRSS:", 6) == 0) rss_kb = std::atol(line + 6);
-    if (std::strncmp(line, "VmHWM:", 6) == 0) hwm_kb = std::atol(line + 6);
-  }
-  std::fclose(f);
 }
 
 }  // namespace
@@ -252,7 +237,9 @@ void Player::end_game() {
   cur_.score = player->score;
   cur_.stabs = (hit_value - 1) / 2;   // each stab adds 2 to the next stab's value
   cur_.channels_alive = sound::channels_alive();
-  read_memory(cur_.rss_kb, cur_.hwm_kb);
+  const bench::ProcessMemory mem = bench::process_memory();
+  cur_.rss_kb = mem.rss_kb;
+  cur_.hwm_kb = mem.hwm_kb;
   records_.push_back(cur_);
   if (on_game_end) on_game_end(records_.back());
   phase_ = Phase::TITLE;
