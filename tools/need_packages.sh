@@ -10,7 +10,10 @@ for p in "$@"; do
 done
 [ -n "$missing" ] || exit 0
 echo "Installing missing Debian packages:$missing"
-cmd="apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq$missing"
+# Another apt-get (an unattended upgrade, a parallel build's install) may hold
+# dpkg's lock for a while: wait for it instead of failing the build.
+lock="-o DPkg::Lock::Timeout=900"
+cmd="apt-get $lock update -qq && DEBIAN_FRONTEND=noninteractive apt-get $lock install -y -qq$missing"
 if [ "$(id -u)" -eq 0 ]; then
   sh -c "$cmd"
 elif command -v sudo >/dev/null 2>&1; then
