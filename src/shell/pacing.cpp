@@ -1,6 +1,6 @@
-// Frame pacing: 60 frames a second, either by waiting for the display's
-// refresh or, where presenting does not wait for a 60 Hz one, by the
-// millisecond clock.
+// Frame pacing: 60 frames a second, either by waiting for a 60 Hz display's
+// refresh or by the millisecond clock; on a faster display the clock paces and
+// every present still waits for the refresh, so that no frame tears.
 #include <cstdint>
 #include <cstdlib>
 
@@ -32,15 +32,15 @@ uint32_t late_allowed_ms = 0;   // how late a frame may be and keep the schedule
 bool reported_as_60hz(int hz) { return hz == 0 || (hz >= 59 && hz <= 61); }
 }  // namespace
 
-// Two ways to recognise the refresh. Today's quick one: three presents in a
-// row of one 60 Hz period each (16 ms, give or take one) that together span
-// three periods of 59 to 61 Hz; it ends the measurement at once, unless the
-// system reports another rate (a 62 Hz display can pass it, the clock's
-// millisecond being what it is). Otherwise a steady run of presents that wait
-// about the same time, at least 100 ms of them, gives the period to within
-// about 1 %: 59 to 61 Hz is paced by the refresh; slower, by the clock with
-// presents not waiting (waiting would cost a game frame now and then); faster,
-// by the clock with every present waiting for the refresh.
+// Two ways to recognise the refresh. The quick one: three presents in a row
+// of one 60 Hz period each (16 ms, give or take one) that together span three
+// periods of 59 to 61 Hz; it ends the measurement at once, unless the system
+// reports another rate (a 62 Hz display can pass it, the clock's millisecond
+// being what it is). Otherwise a steady run of presents that wait about the
+// same time, at least 100 ms of them, gives the period to within about 1 %:
+// 59 to 61 Hz is paced by the refresh; slower, by the clock with presents not
+// waiting (waiting for each refresh would hold the game under 60 frames a
+// second); faster, by the clock with every present waiting for the refresh.
 bool meter_present(RefreshMeter& m, uint32_t took) {
   if (took >= uint32_t(FRAME_MS - 1) && took <= uint32_t(FRAME_MS + 1)) {
     m.last_three[0] = m.last_three[1];

@@ -1,10 +1,11 @@
 // The headless device: the same platform layer with no window, no sound card
 // and no real time. A virtual millisecond clock moves only by delay(), by
 // presentation and by waiting for events; the virtual display refreshes at
-// 60 Hz or any rate it is given. Input is injected by the caller as events into a queue that the next
-// event poll hands over, like a system event queue, so it takes the same path
-// through the input module as a real session's. Audio is mixed into a sink as the
-// virtual clock advances, so what plays can be checked.
+// 60 Hz or any rate it is given. Input is injected by the caller as events
+// into a queue that the next event poll hands over, like a system event
+// queue, so it takes the same path through the input module as a real
+// session's. Audio is mixed into a sink as the virtual clock advances, so what
+// plays can be checked.
 #pragma once
 #include <cstdint>
 #include <deque>
