@@ -126,7 +126,7 @@ int present_frame() {
     const int32_t wait = int32_t(due_ms - now);
     if (wait > 0) {
       host::delay(wait);
-    } else if (uint32_t(-wait) > late_allowed_ms) {
+    } else if (now - due_ms > late_allowed_ms) {
       due_ms = now;  // a late frame is not made up by shorter ones later
     }
     host::present(pacing_mode == PACING_TIMER_VSYNC);
