@@ -57,6 +57,9 @@ class Device {
   // False when presenting can never wait for the refresh (a software
   // rasteriser): then there is no refresh to measure and the clock paces.
   virtual bool can_wait_for_refresh() = 0;
+  // The display's refresh rate in whole hertz as the system reports it; 0
+  // when it does not say (a page, for one, is never told).
+  virtual int refresh_rate_hz() { return 0; }
   virtual void show_pointer(bool visible) = 0;
   // Moves the system pointer onto logical pixel (x, y), already within the
   // picture; returns the logical pixel it now points at.

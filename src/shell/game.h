@@ -34,12 +34,30 @@ int pause_game();
 int check_suspend();
 int present_frame();
 
-// Pacing chosen when the display opened.
-enum PacingMode { PACING_VSYNC = 0, PACING_TIMER = 1 };
+// Pacing chosen when the display opened: by a 60 Hz refresh; by the clock,
+// presents not waiting (no refresh found, or one slower than 60 Hz); or by the
+// clock with every present waiting for a faster refresh, so that nothing tears.
+enum PacingMode { PACING_VSYNC = 0, PACING_TIMER = 1, PACING_TIMER_VSYNC = 2 };
 extern int pacing_mode;
 // Times presentations with vsync for at most a second to pick pacing_mode, and
 // starts the timer pacer's due time at the clock's reading after it.
 int choose_pacing();
+
+// What the start-up measurement makes of the presents it times, one at a
+// time: a plain record, so that the decision can be checked without a clock.
+struct RefreshMeter {
+  int reported_hz = 0;        // the rate the system reports, 0 when it does not
+  int hits60 = 0;             // presents in a row that took one 60 Hz period
+  uint32_t last_three[3] = {0, 0, 0};
+  int run = 0;                // presents in the current steady run
+  uint32_t run_ms = 0;        // and the time they took
+  int mode = -1;              // a PacingMode once decided
+  uint32_t period_us = 0;     // the refresh period found, 0 when none
+};
+// Takes the duration of one present made with vsync; true once meter.mode is decided.
+bool meter_present(RefreshMeter& meter, uint32_t took_ms);
+// The refresh period the start-up measurement found, in microseconds (0: none).
+extern uint32_t refresh_period_us;
 
 // Frames shown by present_frame so far (the vsync measurement's presentations
 // excluded), and a hook tools may set to act right after each one.

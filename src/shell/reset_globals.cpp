@@ -21,6 +21,7 @@ void reset_game_globals() {
   throw_sound = dropout_sound = stab_sound = trash_sound = gameover_sound = nullptr;
 
   pacing_mode = PACING_VSYNC;
+  refresh_period_us = 0;
   frames_presented = 0;   // the hook stays: it belongs to whoever set it
 
   factory_channel = nullptr;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -236,6 +237,81 @@ key tap 27       # quit from the title menu
   EXPECT_NE(slurp(d / "title.json").find("\"best_sc\":1,"), std::string::npos);
 }
 
+// Text with every run of digits after `key` (up to the next comma or the
+// line's end) taken out: the clock's milliseconds in a state or a trace.
+std::string without_numbers_after(std::string text, const std::regex& key) {
+  return std::regex_replace(text, key, "$1#");
+}
+
+// One whole game, the golden flat one, on displays of 60 to 240 Hz: the same
+// pictures, states, trace and saved files (the clock's milliseconds and the
+// pacing aside), and 60 frames a second of the virtual clock at every rate.
+TEST_F(E2E, AWholeGameIsTheSameAtEveryRefreshRate) {
+  const fs::path golden = fs::path(GOBBLE_SOURCE_DIR) / "tests" / "golden" / "scripts" / "game_flat_best.txt";
+  const std::string script = slurp(golden);
+  ASSERT_FALSE(script.empty()) << golden;
+  const std::regex ms_in_state("(\"ms\":)[0-9]+"), pacing_in_state("(\"pacing\":)\"[a-z_]+\"");
+  const std::regex ms_in_trace("^([0-9]+ (present|exit [0-9]+) )[0-9]+$");
+  const struct {
+    const char* hz;
+    const char* pacing;
+    int period_ms;   // the refresh period, rounded up, and one more for the clock's rounding
+  } rates[] = {{"60", "vsync", 1},  {"75", "timer_vsync", 15},  {"120", "timer_vsync", 10},
+               {"144", "timer_vsync", 8}, {"165", "timer_vsync", 8}, {"240", "timer_vsync", 6}};
+  std::map<std::string, std::string> first;   // what the 60 Hz run wrote
+  for (const auto& rate : rates) {
+    SCOPED_TRACE(std::string(rate.hz) + " Hz");
+    const fs::path d = fresh_dir();
+    std::smatch seed;   // "#golden-file NAME HEXBYTES": the data folder as the golden check seeds it
+    for (const std::string& l : lines_of(script))
+      if (std::regex_match(l, seed, std::regex("#golden-file (\\S+) ([0-9a-f]*)"))) {
+        std::string bytes;
+        const std::string hex = seed[2].str();
+        for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
+        std::ofstream(d / "data" / seed[1].str(), std::ios::binary) << bytes;
+      }
+    Outcome r = run(d, std::string("display vsync ") + rate.hz + "\n" + script);
+    ASSERT_EQ(r.code, 0) << r.err;   // quit from the title menu
+    std::map<std::string, std::string> outputs;
+    for (const auto& e : fs::recursive_directory_iterator(d)) {
+      const std::string name = fs::relative(e.path(), d).generic_string();
+      if (!e.is_regular_file() || name == "script.txt" || e.path().extension() == ".ogg") continue;
+      std::string bytes = slurp(e.path());
+      if (e.path().extension() == ".json") {
+        EXPECT_NE(bytes.find(std::string("\"pacing\":\"") + rate.pacing + "\""), std::string::npos) << name;
+        bytes = without_numbers_after(without_numbers_after(bytes, ms_in_state), pacing_in_state);
+      }
+      if (name == "trace.txt") {
+        // Frame n is shown within a refresh or two of n / 60 s after frame 1.
+        std::smatch m;
+        const std::regex present("^([0-9]+) present ([0-9]+)$");
+        long first_ms = -1, worst = 0, frames = 0;
+        std::string normal;
+        for (const std::string& l : lines_of(bytes)) {
+          if (std::regex_match(l, m, present)) {
+            const long n = std::stol(m[1]), t = std::stol(m[2]);
+            if (first_ms < 0) first_ms = t - (n - 1) * 1000 / 60;
+            worst = std::max(worst, std::abs(t - first_ms - (n - 1) * 1000 / 60));
+            frames = n;
+          }
+          normal += std::regex_replace(l, ms_in_trace, "$1#") + "\n";
+        }
+        EXPECT_GT(frames, 3600);
+        EXPECT_LE(worst, 2 * rate.period_ms);
+        bytes = normal;
+      }
+      outputs[name] = bytes;
+    }
+    EXPECT_GE(outputs.size(), 18u);
+    if (first.empty()) {
+      first = outputs;
+      continue;
+    }
+    for (const auto& [name, bytes] : first) EXPECT_TRUE(outputs.count(name) && outputs[name] == bytes) << name;
+    EXPECT_EQ(outputs.size(), first.size());
+  }
+}
+
 TEST_F(E2E, ScriptErrorsNameTheLine) {
   const struct { const char* script; int line; } cases[] = {
       {"at 1\nfrobnicate\n", 2},
@@ -243,6 +319,10 @@ TEST_F(E2E, ScriptErrorsNameTheLine) {
       {"at 5\nat 4\n", 2},
       {"key down 27\n", 1},
       {"at 0\ndisplay novsync\n", 2},
+      {"display vsync 0.5\n", 1},
+      {"display vsync 59.9375\n", 1},
+      {"display vsync fast\n", 1},
+      {"display novsync 60\n", 1},
       {"at 0\nkey down 256\n", 2},
       {"at 0\nmouse click 4\n", 2},
       {"# a comment\n\nat 0\njoy axis x 1.5\n", 4},

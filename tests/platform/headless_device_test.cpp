@@ -33,6 +33,38 @@ TEST_F(HeadlessDeviceTest, SixtyVsyncPresentsTakeOneSecond) {
   EXPECT_EQ(dev.presents(), 60u);
 }
 
+// A display of another rate: refresh k at floor(k * 1000000 / millihertz) ms.
+TEST_F(HeadlessDeviceTest, AnyRefreshRate) {
+  const struct {
+    uint32_t millihertz;
+    std::vector<uint32_t> first_refreshes;
+    uint32_t presents, take_ms;   // so many vsync presents from 0 take so long
+  } cases[] = {
+      {144000, {6, 13, 20, 27, 34}, 1440, 10000},
+      {143900, {6, 13, 20, 27, 34}, 1439, 10000},
+      {59940, {16, 33, 50, 66, 83}, 2997, 50000},
+      {240000, {4, 8, 12, 16, 20}, 240, 1000},
+      {50000, {20, 40, 60, 80, 100}, 50, 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.millihertz);
+    plat::HeadlessDevice d;
+    d.refresh_millihertz = c.millihertz;
+    ASSERT_TRUE(d.open_display(640, 480));
+    std::vector<uint32_t> seen;
+    for (size_t i = 0; i < c.first_refreshes.size(); i++) {
+      d.present(nullptr, true);
+      seen.push_back(d.millisecs());
+    }
+    EXPECT_EQ(seen, c.first_refreshes);
+    for (size_t i = c.first_refreshes.size(); i < c.presents; i++) d.present(nullptr, true);
+    EXPECT_EQ(d.millisecs(), c.take_ms);
+    EXPECT_EQ(d.unsynced_presents(), 0u);
+    d.present(nullptr, false);
+    EXPECT_EQ(d.unsynced_presents(), 1u);
+  }
+}
+
 TEST_F(HeadlessDeviceTest, PresentWithoutVsyncCostsOneMillisecond) {
   ASSERT_TRUE(dev.open_display(640, 480));
   dev.delay(5);

@@ -188,6 +188,23 @@ TEST_F(RunGameTest, CloseDuringIntroStillDrawsOneTitleFrame) {
   EXPECT_EQ(written_files()[0].at_ms, frame(2).at_ms);   // no wait: the loop never played
 }
 
+// A 144 Hz display: the clock paces the intro, the menus and play at 60
+// frames a second, and not one present, measuring ones included, is made
+// without waiting for the refresh (that would tear).
+TEST_F(RunGameTest, FastDisplayPresentsOnlyWithVsyncAtSixtyFramesASecond) {
+  dev.refresh_millihertz = 144000;
+  std::map<uint64_t, std::function<void()>> at;
+  skip_intro(at);
+  at[2] = [] { start_new_game(); };
+  at[100] = press(input::VK_SPACE);   // pause
+  at[200] = [this] { dev.push_close(); };
+  EXPECT_EQ(run(at), 0);
+  EXPECT_EQ(pacing_mode, PACING_TIMER_VSYNC);
+  EXPECT_GT(dev.presents(), 200u);
+  EXPECT_EQ(dev.unsynced_presents(), 0u);
+  EXPECT_NEAR(double(frame(200).at_ms - frame(20).at_ms), 3000.0, 14.0);
+}
+
 TEST_F(RunGameTest, DisplayMissingEndsWithFailureAndWritesNothing) {
   dev.display_available = false;
   EXPECT_NE(run({}), 0);

@@ -171,6 +171,7 @@ void set_frame_step(std::function<void()> step) { frame_step = std::move(step); 
 
 int run() {
   dev.vsync_display = script.vsync;
+  dev.refresh_millihertz = script.refresh_millihertz;
   if (script.joystick) dev.attach_joystick();
   dev.on_warp = [](int x, int y) { trace.line("pointer " + std::to_string(x) + " " + std::to_string(y)); };
   host::use_device(&dev);

@@ -44,6 +44,22 @@ class Line {
     if (v < lo || v > hi) throw Failure{std::string(what) + " must be from -1 to 1"};
     return v;
   }
+  // A decimal with at most three places, exactly, in thousandths (59.94: 59940).
+  long long thousandths(const char* what, long long lo, long long hi) {
+    const std::string& w = word(what);
+    const size_t point = w.find('.');
+    const std::string whole = w.substr(0, point), places = point == std::string::npos ? "" : w.substr(point + 1);
+    const auto digits = [](const std::string& s) { return s.find_first_not_of("0123456789") == std::string::npos; };
+    if (whole.empty() || whole.size() > 9 || !digits(whole) || !digits(places) || places.size() > 3 ||
+        (point != std::string::npos && places.empty()))
+      throw Failure{std::string(what) + " must be a decimal number with at most three places, not '" + w + "'"};
+    long long v = std::stoll(whole) * 1000;
+    for (size_t i = 0, scale = 100; i < places.size(); ++i, scale /= 10) v += (places[i] - '0') * (long long)scale;
+    if (v < lo || v > hi)
+      throw Failure{std::string(what) + " must be from " + std::to_string(lo / 1000) + " to " +
+                    std::to_string(hi / 1000)};
+    return v;
+  }
   void finish() {
     if (!done()) throw Failure{"unexpected '" + words_[next_] + "'"};
   }
@@ -134,6 +150,8 @@ bool parse_script(const std::string& text, Script& out, std::string& error) {
           const std::string& mode = l.word("display mode");
           if (mode != "vsync" && mode != "novsync") throw Failure{"display is 'vsync' or 'novsync', not '" + mode + "'"};
           out.vsync = mode == "vsync";
+          if (out.vsync && !l.done())
+            out.refresh_millihertz = uint32_t(l.thousandths("refresh rate", 1000, 1000000));
         } else if (verb == "joystick") {
           out.joystick = true;
         } else {

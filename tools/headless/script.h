@@ -32,6 +32,7 @@ struct Moment {
 
 struct Script {
   bool vsync = true;
+  uint32_t refresh_millihertz = 60000;   // `display vsync HZ`: the display's refresh rate
   bool joystick = false;
   std::string trace_file;
   int trace_line = 0;

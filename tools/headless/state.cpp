@@ -99,7 +99,7 @@ std::string state_json(plat::HeadlessDevice& dev) {
   j.field("frame", frames_presented);
   j.field("ms", dev.millisecs());
   j.key("pacing");
-  j.str(pacing_mode == PACING_VSYNC ? "vsync" : "timer");
+  j.str(pacing_mode == PACING_VSYNC ? "vsync" : pacing_mode == PACING_TIMER_VSYNC ? "timer_vsync" : "timer");
   j.field("game_state", game_state);
   j.field("quit_requested", quit_requested);
   j.field("glasses_mode", glasses_mode);

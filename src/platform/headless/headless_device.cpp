@@ -1,6 +1,7 @@
 // The headless device: no window, no sound card, no real time. The virtual
 // clock moves only by delay, presentation and waiting for events; the virtual
-// display refreshes at 60 Hz (refresh k at floor(k * 1000 / 60) ms).
+// display refreshes at refresh_millihertz (at 60 Hz refresh k comes at
+// floor(k * 1000 / 60) ms).
 #include "platform/headless/headless_device.h"
 
 #include <algorithm>
@@ -12,14 +13,15 @@ namespace {
 
 constexpr int JOY_AXES = 2, JOY_BUTTON_COUNT = 4;
 
-// The first refresh at or after `ms`, and the one after it.
-uint64_t refresh_after(uint64_t ms) {
-  uint64_t k = ms * 60 / 1000;   // floor(k * 1000 / 60) <= ms for this k
-  while (k * 1000 / 60 <= ms) k++;
-  return k * 1000 / 60;
-}
-
 }  // namespace
+
+// The first refresh after `ms` (a present made at a refresh waits for the next).
+uint64_t HeadlessDevice::refresh_after(uint64_t ms) const {
+  const uint64_t mhz = refresh_millihertz ? refresh_millihertz : 60000;
+  uint64_t k = ms * mhz / 1000000;   // refresh k is at or before ms
+  while (k * 1000000 / mhz <= ms) k++;
+  return k * 1000000 / mhz;
+}
 
 HeadlessDevice::HeadlessDevice() = default;
 HeadlessDevice::~HeadlessDevice() = default;
@@ -46,6 +48,7 @@ void HeadlessDevice::present(const uint32_t* pixels, bool vsync) {
   else
     advance(1);
   presents_++;
+  if (!vsync) unsynced_presents_++;
   if (on_present) on_present();
 }
 

@@ -44,6 +44,7 @@ bool open_display(int width, int height) {
 void close_display() { device().close_display(); }
 void present(bool vsync) { device().present(gfx::back_buffer(), vsync); }
 bool can_wait_for_refresh() { return device().can_wait_for_refresh(); }
+int refresh_rate_hz() { return device().refresh_rate_hz(); }
 void hide_pointer() { device().show_pointer(false); }
 void open_audio() { device().open_audio(); }
 void close_audio() { device().close_audio(); }

@@ -25,6 +25,7 @@ bool open_display(int width, int height);
 void close_display();
 void present(bool vsync);     // shows the back buffer, waiting for the refresh when vsync
 bool can_wait_for_refresh();  // false: presents never wait, only the clock can pace
+int refresh_rate_hz();        // as the system reports it, 0 when unknown
 void hide_pointer();
 // Audio output, opened once the display is; silent when there is none.
 void open_audio();

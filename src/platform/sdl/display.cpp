@@ -296,6 +296,14 @@ void SdlDisplay::set_vsync(bool on) {
   if (SDL_GL_SetSwapInterval(want) != 0 && want) SDL_GL_SetSwapInterval(0);
 }
 
+int SdlDisplay::refresh_rate_hz() const {
+  if (!window_) return 0;
+  const int index = SDL_GetWindowDisplayIndex(window_);
+  SDL_DisplayMode mode;
+  if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0) return 0;
+  return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 void SdlDisplay::show_pointer(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
 PictureRect SdlDisplay::picture_in_window() const {

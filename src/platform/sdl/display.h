@@ -60,6 +60,9 @@ class SdlDisplay {
   // yet at a large size take about one refresh period of work, which a
   // measurement of the refresh would mistake for one.
   bool can_wait_for_refresh() const { return (gl_ && !software_gl_) || d3d_; }
+  // The refresh rate of the screen the window is on, as the system reports
+  // it in whole hertz (59.94 Hz may read 59 or 60); 0 when it does not say.
+  int refresh_rate_hz() const;
   // True when the picture goes through the window's framebuffer and our scaler.
   bool draws_on_cpu() const { return framebuffer_; }
   void show_pointer(bool visible);

@@ -20,6 +20,7 @@ class SdlDevice : public Device {
   void close_display() override;
   void present(const uint32_t* pixels, bool vsync) override;
   bool can_wait_for_refresh() override { return sdl_.display.can_wait_for_refresh(); }
+  int refresh_rate_hz() override { return sdl_.display.refresh_rate_hz(); }
   void show_pointer(bool visible) override;
   Point warp_pointer(int x, int y) override;
   void poll_events(std::vector<Event>& out) override;
