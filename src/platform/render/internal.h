@@ -122,6 +122,11 @@ void prepare(const Tint& t, const uint32_t* in, uint32_t* out, int n);
 using SpanKernel = void (*)(uint32_t* dst, const uint32_t* src, int n);
 SpanKernel span_kernel(int blend);
 
+// The same, one pixel at a time in plain C++: what the vector kernels must
+// give on every target (the tests compare them).
+void prepare_plain(const Tint& t, const uint32_t* in, uint32_t* out, int n);
+SpanKernel plain_span_kernel(int blend);
+
 // --------------------------------------------------- derived from images ---
 struct Run { uint16_t start, end; };
 struct FrameRuns {
