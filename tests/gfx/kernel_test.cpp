@@ -93,6 +93,36 @@ TEST(Kernels, EveryBlendMatchesThePlainKernelForEverySourceFormLengthAndOffset) 
       }
 }
 
+// Stepped rows fetch their own texels: the same as gathering the row and
+// blending it with the plain kernel, unturned (dV = 0), turned either way and
+// scaled, over every short length.
+TEST(Kernels, SteppedKernelsMatchAGatherAndThePlainKernel) {
+  constexpr int W = 37, H = 29;
+  const std::vector<uint32_t> frame = texels(W * H, 21), backdrop = texels(64, 22);
+  constexpr int64_t ONE = int64_t(1) << 32;
+  struct Step {
+    const char* what;
+    int64_t U, V, dU, dV;
+  } steps[] = {{"unturned, scale 1", 3 * ONE + ONE / 2, 5 * ONE + ONE / 2, ONE, 0},
+               {"unturned, scaled up", ONE / 3, 7 * ONE, ONE / 3 + 12345, 0},
+               {"mirrored", 36 * ONE + ONE / 2, 2 * ONE, -ONE - 777, 0},
+               {"turned a quarter", 9 * ONE + 5, ONE / 2, 0, ONE},
+               {"turned", 2 * ONE + 99, 3 * ONE + 4242, ONE * 3 / 5 + 7, ONE * 2 / 5 - 11},
+               {"turned back", 30 * ONE, 27 * ONE + ONE / 7, -ONE * 4 / 5, -ONE / 3}};
+  for (int blend = gfx::BLEND_MASK; blend <= gfx::BLEND_MULTIPLY; ++blend)
+    for (const Step& st : steps)
+      for (int n = 0; n <= 17; ++n) {
+        SCOPED_TRACE("blend " + std::to_string(blend) + ", " + st.what + ", length " + std::to_string(n));
+        std::vector<uint32_t> row(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+          row[size_t(i)] = frame[size_t(((st.V + i * st.dV) >> 32) * W + ((st.U + i * st.dU) >> 32))];
+        std::vector<uint32_t> want(backdrop.begin(), backdrop.begin() + n + 2 * GUARD), got = want;
+        gfx::plain_span_kernel(blend)(want.data() + 1, row.data(), n);
+        gfx::stepped_kernel(blend)(got.data() + 1, frame.data(), W, st.U, st.V, st.dU, st.dV, n);
+        ASSERT_EQ(got, want);
+      }
+}
+
 // The plain kernels themselves on worked pixels (the blend tests check the
 // vector ones through whole draws).
 TEST(Kernels, PlainKernelsGiveTheWorkedNumbers) {

@@ -20,7 +20,8 @@ const u32x4 k_rgb = lanes::splat(0x00FFFFFFu);
 
 // Runs op(dst, src) over a span four pixels at a time.
 template <class Op>
-inline void run(uint32_t* d, const uint32_t* s, int n, Op op) {
+inline void run(uint32_t* d, const uint32_t* s, int n) {
+  const Op op;
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     lanes::store(d + i, op(lanes::load(d + i), lanes::load(s + i)));
@@ -33,37 +34,77 @@ inline void run(uint32_t* d, const uint32_t* s, int n, Op op) {
   if (i < n) lanes::store_part(d + i, op(lanes::load_part(d + i, n - i), lanes::load_part(s + i, n - i)), n - i);
 }
 
-// --- kernels ---
-void k_mask(uint32_t* d, const uint32_t* s, int n) {
-  run(d, s, n, [](u32x4 dv, u32x4 sv) {
+// The same with the source texels fetched along a stepped row: texel
+// (V >> 32, U >> 32) of a frame w texels wide, (U, V) moving by (dU, dV) a
+// pixel. Fetched straight into the vector rather than through a row buffer;
+// an unturned row (dV = 0) reads one texel row.
+template <class Op>
+inline void run_stepped(uint32_t* d, const uint32_t* t, int w, int64_t U, int64_t V, int64_t dU, int64_t dV,
+                        int n) {
+  const Op op;
+  int i = 0;
+  if (dV == 0) {
+    const uint32_t* row = t + (V >> 32) * w;
+    for (; i + 4 <= n; i += 4, U += 4 * dU) {
+      const u32x4 sv = {row[U >> 32], row[(U + dU) >> 32], row[(U + 2 * dU) >> 32], row[(U + 3 * dU) >> 32]};
+      lanes::store(d + i, op(lanes::load(d + i), sv));
+    }
+  } else {
+    auto at = [t, w](int64_t u, int64_t v) { return t[(v >> 32) * w + (u >> 32)]; };
+    for (; i + 4 <= n; i += 4, U += 4 * dU, V += 4 * dV) {
+      const u32x4 sv = {at(U, V), at(U + dU, V + dV), at(U + 2 * dU, V + 2 * dV), at(U + 3 * dU, V + 3 * dV)};
+      lanes::store(d + i, op(lanes::load(d + i), sv));
+    }
+  }
+  if (i < n) {
+    // The last 1..3 texels through a small buffer, as load_part reads them.
+    uint32_t last[3];
+    for (int k = 0; k < n - i; ++k, U += dU, V += dV) last[k] = t[(V >> 32) * w + (U >> 32)];
+    lanes::store_part(d + i, op(lanes::load_part(d + i, n - i), lanes::load_part(last, n - i)), n - i);
+  }
+}
+
+// --- the blend modes, four pixels at a time ---
+struct Mask {
+  u32x4 operator()(u32x4 dv, u32x4 sv) const {
     const u32x4 on = lanes::top_bit_mask(sv);  // texel alpha >= 128
     return (on & sv & k_rgb) | (~on & dv);
-  });
-}
+  }
+};
 
-void k_solid(uint32_t* d, const uint32_t* s, int n) {
-  run(d, s, n, [](u32x4, u32x4 sv) { return sv & k_rgb; });
-}
+struct Solid {
+  u32x4 operator()(u32x4, u32x4 sv) const { return sv & k_rgb; }
+};
 
-void k_alpha(uint32_t* d, const uint32_t* s, int n) {
-  run(d, s, n, [](u32x4 dv, u32x4 sv) {
+struct Alpha {
+  u32x4 operator()(u32x4 dv, u32x4 sv) const {
     const u16x8 a = lanes::both_halves(sv >> 24), ia = 255 - a;
     const u16x8 even = lanes::div255(lanes::even_bytes(sv) * a + lanes::even_bytes(dv) * ia);
     const u16x8 odd = lanes::div255(lanes::odd_bytes(sv) * a + lanes::odd_bytes(dv) * ia);
     return lanes::join_bytes(even, odd) & k_rgb;
-  });
-}
+  }
+};
 
-void k_add(uint32_t* d, const uint32_t* s, int n) {
-  run(d, s, n, [](u32x4 dv, u32x4 sv) { return lanes::add_saturated(dv, sv); });
-}
+struct Add {
+  u32x4 operator()(u32x4 dv, u32x4 sv) const { return lanes::add_saturated(dv, sv); }
+};
 
-void k_multiply(uint32_t* d, const uint32_t* s, int n) {
-  run(d, s, n, [](u32x4 dv, u32x4 sv) {
+struct Multiply {
+  u32x4 operator()(u32x4 dv, u32x4 sv) const {
     const u16x8 even = lanes::mul255(lanes::even_bytes(sv), lanes::even_bytes(dv));
     const u16x8 odd = lanes::mul255(lanes::odd_bytes(sv), lanes::odd_bytes(dv));
     return lanes::join_bytes(even, odd) & k_rgb;
-  });
+  }
+};
+
+template <class Op>
+void k_span(uint32_t* d, const uint32_t* s, int n) {
+  run<Op>(d, s, n);
+}
+
+template <class Op>
+void k_stepped(uint32_t* d, const uint32_t* t, int w, int64_t U, int64_t V, int64_t dU, int64_t dV, int n) {
+  run_stepped<Op>(d, t, w, U, V, dU, dV, n);
 }
 
 // --- the plain kernels: one pixel at a time ---
@@ -145,11 +186,21 @@ void prepare_as(const Tint& t, const uint32_t* in, uint32_t* out, int n) {
 
 SpanKernel span_kernel(int blend) {
   switch (blend) {
-    case BLEND_SOLID: return k_solid;
-    case BLEND_ALPHA: return k_alpha;
-    case BLEND_ADD: return k_add;
-    case BLEND_MULTIPLY: return k_multiply;
-    default: return k_mask;
+    case BLEND_SOLID: return k_span<Solid>;
+    case BLEND_ALPHA: return k_span<Alpha>;
+    case BLEND_ADD: return k_span<Add>;
+    case BLEND_MULTIPLY: return k_span<Multiply>;
+    default: return k_span<Mask>;
+  }
+}
+
+SteppedKernel stepped_kernel(int blend) {
+  switch (blend) {
+    case BLEND_SOLID: return k_stepped<Solid>;
+    case BLEND_ALPHA: return k_stepped<Alpha>;
+    case BLEND_ADD: return k_stepped<Add>;
+    case BLEND_MULTIPLY: return k_stepped<Multiply>;
+    default: return k_stepped<Mask>;
   }
 }
 

@@ -89,7 +89,7 @@ bool on_texel_centres(const Placement& p) {
   }
 }
 
-[[gnu::always_inline]] inline void draw_stepped(const Image& img, int frame, const Placement& p, const Tint& t, SpanKernel kernel, bool filtered) {
+[[gnu::always_inline]] inline void draw_stepped(const Image& img, int frame, const Placement& p, const Tint& t, SpanKernel kernel, int blend, bool filtered) {
   const int rt = std::max(p.y0, 0), rb = std::min(p.y1, SCREEN_H);
   const int w = img.width, h = img.height;
   const uint32_t* raw = img.frame_pixels(frame);
@@ -97,12 +97,18 @@ bool on_texel_centres(const Placement& p) {
   const bool prep = src == nullptr && !t.leaves_texels();
   if (!src) src = raw;
   uint32_t* bb = back_buffer();
+  const SteppedKernel stepped = stepped_kernel(blend);
   RowWalker rows(p, rt);
   for (int py = rt; py < rb; ++py) {
     int l, r;
     int64_t U, V;
     if (!rows.next(0, SCREEN_W, &l, &r, &U, &V)) continue;
     const int n = r - l;
+    if (!filtered && !prep) {
+      // Texels ready as they are: fetched by the kernel itself.
+      stepped(bb + py * SCREEN_W + l, src, w, U, V, p.dux, p.dvx, n);
+      continue;
+    }
     if (filtered) {
       for (int i = 0; i < n; ++i, U += p.dux, V += p.dvx) g_row[i] = bilinear(src, w, h, U, V);
     } else {
@@ -138,7 +144,7 @@ void draw_placed_frame(const Image& img, int frame, const Placement& p) {
   if (p.one_to_one && (!filtered || on_texel_centres(p)))
     draw_one_to_one(img, frame, p, t, kernel, blend);
   else
-    draw_stepped(img, frame, p, t, kernel, filtered);
+    draw_stepped(img, frame, p, t, kernel, blend, filtered);
 }
 
 void fill_placement(const Placement& p) {
