@@ -52,6 +52,14 @@ inline void store_part(uint32_t* p, u32x4 v, int n) {
   if (n == 3) p[2] = v[2];
 }
 
+// n pixels set to v.
+inline void fill(uint32_t* p, uint32_t v, int n) {
+  const u32x4 vv = splat(v);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) store(p + i, vv);
+  for (; i < n; ++i) p[i] = v;
+}
+
 // Bytes 0 and 2 of each pixel (blue and red), and bytes 1 and 3 (green and
 // alpha), each in the low half of a 16-bit lane.
 inline u16x8 even_bytes(u32x4 v) { return u16x8(v & splat(0x00FF00FFu)); }
