@@ -1,9 +1,10 @@
 # On a fresh Debian 12 (./make.sh installs make first when it is missing):
 #   make run   installs what building the game needs, builds it, starts it
 #   make test  that plus the test tools, then the whole test suite (normal, asan and tsan builds, the fuzzers,
-#              the web and the Windows builds)
+#              the web, the Windows and the arm64 builds)
 #   make web   the game for a browser in build-web/; make web-run serves it on 127.0.0.1
 #   make windows-zip  the game for Windows in build-windows/gobblestamp-windows-x64.zip
+#   make arm64 / deb-arm64  the game for 64-bit ARM Linux in build-arm64/, and its Debian package
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
@@ -42,6 +43,7 @@ test: build
 	$(MAKE) --no-print-directory fuzz
 	$(MAKE) --no-print-directory test-web
 	$(MAKE) --no-print-directory test-windows
+	$(MAKE) --no-print-directory test-arm64
 
 deps-run:
 	@tools/need_packages.sh $(RUN_DEPS)
@@ -142,7 +144,7 @@ bench-web: build web
 	tools/web/sizes.sh $(WEB_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WIN_BUILD) $(ARM64_BUILD)
 
 # --- Windows: cross-built with mingw-w64, tested under Wine ---
 WIN_BUILD ?= build-windows
@@ -171,3 +173,31 @@ test-windows: windows build
 
 windows-zip: windows
 	tools/windows/zip.sh $(WIN_BUILD) $(WIN_ZIP)
+
+# --- 64-bit ARM: cross-built with Debian's aarch64 compilers against Debian's arm64
+# libraries installed beside the native ones (multiarch), tested under qemu-user ---
+ARM64_BUILD ?= build-arm64
+ARM64_DEPS := g++-aarch64-linux-gnu qemu-user-static cmake make pkg-config xxd dpkg-dev file lintian \
+              libsdl2-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libfreetype-dev:arm64 libogg-dev:arm64 \
+              libvorbis-dev:arm64 libgtest-dev:arm64 libpixman-1-dev:arm64
+
+.PHONY: arm64-deps arm64 test-arm64 deb-arm64
+
+arm64-deps:
+	@tools/need_packages.sh $(ARM64_DEPS)
+
+# The game, the runner, the benchmarks and the tests for arm64 in $(ARM64_BUILD)/.
+arm64: arm64-deps
+	cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGOBBLE_TESTS=ON -DGOBBLE_BENCH=ON >/dev/null
+	cmake --build $(ARM64_BUILD) -j $(JOBS)
+
+# Every test program and the golden check (its runner too) under qemu-aarch64-static.
+test-arm64: arm64
+	cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS) -L default --timeout 900
+
+# The Debian package for arm64 in $(ARM64_BUILD)/deb/, checked by lintian.
+deb-arm64: arm64
+	cd $(ARM64_BUILD) && DEB_HOST_ARCH=arm64 cpack -G DEB >/dev/null
+	lintian --fail-on error,warning $(ARM64_BUILD)/deb/*_arm64.deb
+	@ls $(ARM64_BUILD)/deb/*_arm64.deb

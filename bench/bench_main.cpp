@@ -5,7 +5,7 @@
 //   ours-flat      the same frame in glasses mode 0
 //   pixman         that frame's recorded draw list through pixman
 //   sdl-software   the same list through SDL2's software renderer
-//   floor          the same list's memory traffic (memset/memcpy, SSE2 saturating add)
+//   floor          the same list's memory traffic (memset/memcpy, vector saturating add)
 //   scale-WxH      the CPU's sharp scaler filling a W x H screen with that
 //   memcpy-WxH     frame, and a memcpy of the same rectangle (its floor)
 //   game           a whole headless game as wall time; start-up to the first
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
   const Stats sdl = replay_row("sdl-software", sdl_replay, calls, &ours, SDL_LEEWAY, SDL, note);
   row("sdl-software", sdl, note);
   std::fflush(stdout);
-  note = "memset/memcpy and SSE2 saturating add over the covered pixels";
+  note = "memset/memcpy and vector saturating add over the covered pixels";
   const Stats flo = replay_row("floor", floor_replay, calls, nullptr, Leeway{}, FLOOR, note);
   row("floor", flo, note);
   std::fflush(stdout);

@@ -1,19 +1,18 @@
 // The memory floor of the recorded frame: the same pixels touched with the
 // cheapest operations there are, and no sampling, blending maths or logic.
 // The clear is a memset; a scanline a memset of its row; an additive draw a
-// saturating add (SSE2) over exactly the pixels its non-transparent texels
+// vector saturating add over exactly the pixels its non-transparent texels
 // cover, reading ready-tinted texels (one copy per image frame and tint, made
 // beforehand); a constant additive rectangle a saturating add of a constant;
 // any other image draw a memcpy of those pixels. The picture is not meant to
 // be right, only the traffic.
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <tuple>
 
+#include "platform/lanes/lanes.h"
 #include "replay.h"
 
 namespace bench {
@@ -32,25 +31,15 @@ struct Span {
 
 inline void add_span(uint32_t* d, const uint32_t* s, int n) {
   int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(a, b));
-  }
-  for (; i < n; ++i) {
-    const __m128i a = _mm_cvtsi32_si128(int(d[i])), b = _mm_cvtsi32_si128(int(s[i]));
-    d[i] = uint32_t(_mm_cvtsi128_si32(_mm_adds_epu8(a, b)));
-  }
+  for (; i + 4 <= n; i += 4) lanes::store(d + i, lanes::add_saturated(lanes::load(d + i), lanes::load(s + i)));
+  for (; i < n; ++i) d[i] = lanes::add_saturated(lanes::load_part(d + i, 1), lanes::load_part(s + i, 1))[0];
 }
 
 inline void add_const(uint32_t* d, uint32_t v, int n) {
-  const __m128i c = _mm_set1_epi32(int(v));
+  const lanes::u32x4 c = lanes::splat(v);
   int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(a, c));
-  }
-  for (; i < n; ++i) d[i] = uint32_t(_mm_cvtsi128_si32(_mm_adds_epu8(_mm_cvtsi32_si128(int(d[i])), c)));
+  for (; i + 4 <= n; i += 4) lanes::store(d + i, lanes::add_saturated(lanes::load(d + i), c));
+  for (; i < n; ++i) d[i] = lanes::add_saturated(lanes::load_part(d + i, 1), c)[0];
 }
 
 class FloorReplay : public Replay {

@@ -33,8 +33,9 @@ target_link_libraries(Freetype::Freetype INTERFACE ZLIB::ZLIB)
 # more than double the module a page downloads.
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2")
 
-# The renderer's SSE2 kernels through emscripten's SIMD emulation.
-add_compile_options(-msimd128 -msse2)
+# WebAssembly's 128-bit vectors, which the renderer's and the scaler's kernels
+# (src/platform/lanes) compile to.
+add_compile_options(-msimd128)
 
 # Asked for at every link of a program: a big enough stack for the game's
 # frame buffers on it, memory that grows, and the exit code passed on.

@@ -100,7 +100,11 @@ Child run_child(const fs::path& exe, const std::string& arg, const fs::path& dir
     if (err < 0 || out < 0) _exit(99);
     dup2(err, 2);
     dup2(out, 1);
+#ifdef GOBBLE_CHILD_EMULATOR
+    execlp(GOBBLE_CHILD_EMULATOR, GOBBLE_CHILD_EMULATOR, exe.c_str(), arg.c_str(), static_cast<char*>(nullptr));
+#else
     execl(exe.c_str(), exe.c_str(), arg.c_str(), static_cast<char*>(nullptr));
+#endif
     _exit(98);
   }
   const auto until = std::chrono::steady_clock::now() + deadline;

@@ -50,16 +50,23 @@ warnings=$(zcat "$usr/share/man/man6/gobblestamp.6.gz" | groff -ww -z -man 2>&1)
 # The game: saves in $XDG_DATA_HOME/gobblestamp, whose missing parents it makes.
 before=$(cd "$tmp/root" && find . | sort | xargs -d '\n' ls -ld --time-style=+%s.%N)
 mkdir "$tmp/cwd"
+# GOBBLE_EMULATOR (set by ctest in a cross build) starts the game, e.g. under qemu-user.
 run_game() {
   (cd "$tmp/cwd" && exec env -u HOME XDG_DATA_HOME="$1" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-     "$usr/bin/gobblestamp" >"$tmp/out" 2>"$tmp/err") &
+     ${GOBBLE_EMULATOR:-} "$usr/bin/gobblestamp" >"$tmp/out" 2>"$tmp/err") &
   local pid=$! i mask
-  # Once SDL catches SIGTERM (bit 15 of SigCgt) it turns it into a close request.
-  for i in $(seq 300); do
-    mask=$(awk '/^SigCgt:/{print $2}' "/proc/$pid/status" 2>/dev/null) || mask=0
-    (( (16#${mask:-0} >> 14) & 1 )) && break
-    sleep 0.1
-  done
+  if [ -n "${GOBBLE_EMULATOR:-}" ]; then
+    # The emulator catches every signal itself from its start, so the game's
+    # own handler cannot be seen: it gets ample time to set it up.
+    sleep 20
+  else
+    # Once SDL catches SIGTERM (bit 15 of SigCgt) it turns it into a close request.
+    for i in $(seq 300); do
+      mask=$(awk '/^SigCgt:/{print $2}' "/proc/$pid/status" 2>/dev/null) || mask=0
+      (( (16#${mask:-0} >> 14) & 1 )) && break
+      sleep 0.1
+    done
+  fi
   kill -TERM "$pid"
   for i in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   wait "$pid" || fail "the installed game exited with $? ($(cat "$tmp/err"))"

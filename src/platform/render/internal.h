@@ -122,6 +122,17 @@ void prepare(const Tint& t, const uint32_t* in, uint32_t* out, int n);
 using SpanKernel = void (*)(uint32_t* dst, const uint32_t* src, int n);
 SpanKernel span_kernel(int blend);
 
+// dst[i] = blend(dst[i], texels[(V_i >> 32) * w + (U_i >> 32)]) for prepared
+// texels along a stepped row, U_i = U + i * dU and V_i = V + i * dV.
+using SteppedKernel = void (*)(uint32_t* dst, const uint32_t* texels, int w, int64_t U, int64_t V, int64_t dU,
+                               int64_t dV, int n);
+SteppedKernel stepped_kernel(int blend);
+
+// The span kernels and preparation one pixel at a time in plain C++: what the vector kernels must
+// give on every target (the tests compare them).
+void prepare_plain(const Tint& t, const uint32_t* in, uint32_t* out, int n);
+SpanKernel plain_span_kernel(int blend);
+
 // --------------------------------------------------- derived from images ---
 struct Run { uint16_t start, end; };
 struct FrameRuns {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/lanes/lanes.h"
 #include "platform/render/internal.h"
 #include "platform/render/pixel_math.h"
 
@@ -89,7 +90,7 @@ bool on_texel_centres(const Placement& p) {
   }
 }
 
-[[gnu::always_inline]] inline void draw_stepped(const Image& img, int frame, const Placement& p, const Tint& t, SpanKernel kernel, bool filtered) {
+[[gnu::always_inline]] inline void draw_stepped(const Image& img, int frame, const Placement& p, const Tint& t, SpanKernel kernel, int blend, bool filtered) {
   const int rt = std::max(p.y0, 0), rb = std::min(p.y1, SCREEN_H);
   const int w = img.width, h = img.height;
   const uint32_t* raw = img.frame_pixels(frame);
@@ -97,12 +98,18 @@ bool on_texel_centres(const Placement& p) {
   const bool prep = src == nullptr && !t.leaves_texels();
   if (!src) src = raw;
   uint32_t* bb = back_buffer();
+  const SteppedKernel stepped = stepped_kernel(blend);
   RowWalker rows(p, rt);
   for (int py = rt; py < rb; ++py) {
     int l, r;
     int64_t U, V;
     if (!rows.next(0, SCREEN_W, &l, &r, &U, &V)) continue;
     const int n = r - l;
+    if (!filtered && !prep) {
+      // Texels ready as they are: fetched by the kernel itself.
+      stepped(bb + py * SCREEN_W + l, src, w, U, V, p.dux, p.dvx, n);
+      continue;
+    }
     if (filtered) {
       for (int i = 0; i < n; ++i, U += p.dux, V += p.dvx) g_row[i] = bilinear(src, w, h, U, V);
     } else {
@@ -113,9 +120,14 @@ bool on_texel_centres(const Placement& p) {
   }
 }
 
-// Fills pixels [l, r) of row py with the prepared constant in g_fill.
-inline void fill_span(SpanKernel kernel, int py, int l, int r) {
-  kernel(back_buffer() + py * SCREEN_W + l, g_fill, r - l);
+// Fills pixels [l, r) of row py with the prepared constant in g_fill. A solid
+// fill (the scanlines) is a plain store of its colour, reading nothing.
+inline void fill_span(SpanKernel kernel, int blend, int py, int l, int r) {
+  uint32_t* dst = back_buffer() + py * SCREEN_W + l;
+  if (blend == BLEND_SOLID)
+    lanes::fill(dst, g_fill[0] & 0x00FFFFFFu, r - l);
+  else
+    kernel(dst, g_fill, r - l);
 }
 
 void prepare_fill(const Tint& t) {
@@ -138,7 +150,7 @@ void draw_placed_frame(const Image& img, int frame, const Placement& p) {
   if (p.one_to_one && (!filtered || on_texel_centres(p)))
     draw_one_to_one(img, frame, p, t, kernel, blend);
   else
-    draw_stepped(img, frame, p, t, kernel, filtered);
+    draw_stepped(img, frame, p, t, kernel, blend, filtered);
 }
 
 void fill_placement(const Placement& p) {
@@ -150,7 +162,7 @@ void fill_placement(const Placement& p) {
   for (int py = rt; py < rb; ++py) {
     int l, r;
     int64_t U, V;
-    if (rows.next(0, SCREEN_W, &l, &r, &U, &V)) fill_span(kernel, py, l, r);
+    if (rows.next(0, SCREEN_W, &l, &r, &U, &V)) fill_span(kernel, g_state.blend, py, l, r);
   }
 }
 
@@ -176,7 +188,7 @@ void draw_line_pixels(const Transform& t, double x2, double y2) {
   if (ay == by) {
     if (ay < 0 || ay >= SCREEN_H) return;
     const int l = std::max(std::min(ax, bx), 0), r = std::min(std::max(ax, bx) + 1, SCREEN_W);
-    if (l < r) fill_span(kernel, ay, l, r);
+    if (l < r) fill_span(kernel, g_state.blend, ay, l, r);
     return;
   }
   // Bresenham, every step one pixel.
@@ -184,7 +196,7 @@ void draw_line_pixels(const Transform& t, double x2, double y2) {
   const int stx = ax < bx ? 1 : -1, sty = ay < by ? 1 : -1;
   int err = dx + dy;
   for (;;) {
-    if (ax >= 0 && ax < SCREEN_W && ay >= 0 && ay < SCREEN_H) fill_span(kernel, ay, ax, ax + 1);
+    if (ax >= 0 && ax < SCREEN_W && ay >= 0 && ay < SCREEN_H) fill_span(kernel, g_state.blend, ay, ax, ax + 1);
     if (ax == bx && ay == by) break;
     const int e2 = 2 * err;
     if (e2 >= dy) {

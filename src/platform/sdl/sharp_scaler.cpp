@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/lanes/lanes.h"
 
 namespace plat {
 namespace {
@@ -33,54 +31,43 @@ void down_plain(const uint32_t* a, const uint32_t* b, int n, uint32_t wa, uint32
   for (int i = 0; i < n; ++i) out[i] = blend(a[i], b[i], wa, wb);
 }
 
-#if defined(__SSE2__)
-// Each column's pixel pair (a, a + 1) comes in one 8-byte load; widened to
-// 16-bit lanes it is a's four bytes then a + 1's, multiplied by the column's
-// (wa x4, wb x4) lanes, and the two halves summed.
-void across_sse2(const uint32_t* src, const SharpScaler::Tap* cols, const uint16_t* weights, int n,
-                 uint32_t* out) {
-  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-  const __m128i* w = reinterpret_cast<const __m128i*>(weights);
+// Four columns at a time. Each column's pixel pair (a, a + 1) comes in one
+// 8-byte load; the pairs are sorted into the four a pixels and the four
+// a + 1 pixels, whose even and odd bytes are blended in 16-bit lanes by the
+// columns' weights (each in both lanes of its pixel), as blend() does.
+using lanes::u16x8;
+using lanes::u32x4;
+
+inline u32x4 blend4(u32x4 p, u32x4 q, u16x8 wa, u16x8 wb) {
+  const u16x8 even = (lanes::even_bytes(p) * wa + lanes::even_bytes(q) * wb + 128) >> 8;
+  const u16x8 odd = (lanes::odd_bytes(p) * wa + lanes::odd_bytes(q) * wb + 128) >> 8;
+  return lanes::join_bytes(even, odd);
+}
+
+inline uint64_t pair_at(const uint32_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+void across_lanes(const uint32_t* src, const SharpScaler::Tap* cols, const uint32_t* wa, const uint32_t* wb, int n,
+                  uint32_t* out) {
   int i = 0;
   for (; i + 4 <= n; i += 4) {
-    const __m128i p0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + cols[i].a)), zero);
-    const __m128i p1 =
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + cols[i + 1].a)), zero);
-    const __m128i p2 =
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + cols[i + 2].a)), zero);
-    const __m128i p3 =
-        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + cols[i + 3].a)), zero);
-    const __m128i m0 = _mm_mullo_epi16(p0, _mm_loadu_si128(w + i));
-    const __m128i m1 = _mm_mullo_epi16(p1, _mm_loadu_si128(w + i + 1));
-    const __m128i m2 = _mm_mullo_epi16(p2, _mm_loadu_si128(w + i + 2));
-    const __m128i m3 = _mm_mullo_epi16(p3, _mm_loadu_si128(w + i + 3));
-    __m128i s01 = _mm_add_epi16(_mm_unpacklo_epi64(m0, m1), _mm_unpackhi_epi64(m0, m1));
-    __m128i s23 = _mm_add_epi16(_mm_unpacklo_epi64(m2, m3), _mm_unpackhi_epi64(m2, m3));
-    s01 = _mm_srli_epi16(_mm_add_epi16(s01, half), 8);
-    s23 = _mm_srli_epi16(_mm_add_epi16(s23, half), 8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(s01, s23));
+    const u32x4 lo = u32x4(lanes::u64x2{pair_at(src + cols[i].a), pair_at(src + cols[i + 1].a)});
+    const u32x4 hi = u32x4(lanes::u64x2{pair_at(src + cols[i + 2].a), pair_at(src + cols[i + 3].a)});
+    const u32x4 p = __builtin_shufflevector(lo, hi, 0, 2, 4, 6), q = __builtin_shufflevector(lo, hi, 1, 3, 5, 7);
+    lanes::store(out + i, blend4(p, q, u16x8(lanes::load(wa + i)), u16x8(lanes::load(wb + i))));
   }
   across_plain(src, cols + i, n - i, out + i);
 }
 
-void down_sse2(const uint32_t* a, const uint32_t* b, int n, uint32_t wa, uint32_t wb, uint32_t* out) {
-  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
-  const __m128i va = _mm_set1_epi16(int16_t(wa)), vb = _mm_set1_epi16(int16_t(wb));
+void down_lanes(const uint32_t* a, const uint32_t* b, int n, uint32_t wa, uint32_t wb, uint32_t* out) {
+  const u16x8 va = u16x8(lanes::splat(wa | wa << 16)), vb = u16x8(lanes::splat(wb | wb << 16));
   int i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-    const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), va),
-                               _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), vb));
-    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), va),
-                               _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), vb));
-    lo = _mm_srli_epi16(_mm_add_epi16(lo, half), 8);
-    hi = _mm_srli_epi16(_mm_add_epi16(hi, half), 8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
-  }
+  for (; i + 4 <= n; i += 4) lanes::store(out + i, blend4(lanes::load(a + i), lanes::load(b + i), va, vb));
   down_plain(a + i, b + i, n - i, wa, wb, out + i);
 }
-#endif
 
 }  // namespace
 
@@ -119,22 +106,18 @@ bool SharpScaler::prepare(int src_w, int src_h, int target_w, int target_h) {
   const ScalePlan plan = plan_scale(rect_, src_w, src_h);
   cols_ = axis_taps(src_w, plan.prescale, rect_.w);
   rows_ = axis_taps(src_h, plan.prescale, rect_.h);
-  col_weights_.assign(cols_.size() * 8, 0);
-  for (size_t i = 0; i < cols_.size(); ++i)
-    for (int c = 0; c < 4; ++c) {
-      col_weights_[i * 8 + size_t(c)] = cols_[i].wa;
-      col_weights_[i * 8 + 4 + size_t(c)] = cols_[i].wb;
-    }
+  col_wa_.resize(cols_.size());
+  col_wb_.resize(cols_.size());
+  for (size_t i = 0; i < cols_.size(); ++i) {
+    col_wa_[i] = uint32_t(cols_[i].wa) * 0x10001u;
+    col_wb_[i] = uint32_t(cols_[i].wb) * 0x10001u;
+  }
   for (std::vector<uint32_t>& row : scaled_) row.assign(size_t(std::max(rect_.w, 0)), 0);
   return true;
 }
 
 bool SharpScaler::simd() const {
-#if defined(__SSE2__)
   return kernel_ == Kernel::best && src_w_ >= 2;   // each column loads a and a + 1
-#else
-  return false;
-#endif
 }
 
 void SharpScaler::paint_bars(uint32_t* target, int pitch) const {
@@ -158,12 +141,10 @@ const uint32_t* SharpScaler::scaled_row(const uint32_t* src, int src_pitch, int 
   if (scaled_row_[slot] == r) return out;
   scaled_row_[slot] = r;
   const uint32_t* line = src + int64_t(r) * src_pitch;
-#if defined(__SSE2__)
   if (simd()) {
-    across_sse2(line, cols_.data(), col_weights_.data(), rect_.w, out);
+    across_lanes(line, cols_.data(), col_wa_.data(), col_wb_.data(), rect_.w, out);
     return out;
   }
-#endif
   across_plain(line, cols_.data(), rect_.w, out);
   return out;
 }
@@ -176,12 +157,10 @@ void SharpScaler::write_row(const uint32_t* src, int src_pitch, int y, uint32_t*
   }
   const uint32_t* a = scaled_row(src, src_pitch, t.a);
   const uint32_t* b = scaled_row(src, src_pitch, t.a + 1);
-#if defined(__SSE2__)
   if (simd()) {
-    down_sse2(a, b, rect_.w, t.wa, t.wb, out);
+    down_lanes(a, b, rect_.w, t.wa, t.wb, out);
     return;
   }
-#endif
   down_plain(a, b, rect_.w, t.wa, t.wb, out);
 }
 

@@ -70,9 +70,9 @@ class SharpScaler {
   int src_w_ = 0, src_h_ = 0, target_w_ = 0, target_h_ = 0;
   PictureRect rect_;
   std::vector<Tap> cols_, rows_;
-  // Per output column, the weights as eight 16-bit lanes (wa x4, wb x4) for
-  // the SIMD kernel, which loads each column's pixel pair in one go.
-  std::vector<uint16_t> col_weights_;
+  // Per output column, its weights in both 16-bit halves of a 32-bit word,
+  // for the vector kernel, which blends a pixel's bytes in two such pairs.
+  std::vector<uint32_t> col_wa_, col_wb_;
   // Two source rows scaled across; row r lives in slot r & 1.
   std::vector<uint32_t> scaled_[2];
   int scaled_row_[2] = {-1, -1};
