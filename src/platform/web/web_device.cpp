@@ -32,11 +32,15 @@ bool WebDevice::open_display(int width, int height) {
   std::string error;
   WindowStyle style;
   style.fullscreen = false;   // the page's CSS sizes the canvas; full screen needs a click
-  style.high_dpi = true;      // as many canvas pixels as the screen has under it
+  style.renderer = false;     // the canvas takes the input; the picture is drawn over it (web_page.h)
   if (!sdl_.display.open("Gobblestamp", width, height, error, style)) {
     std::fprintf(stderr, "Gobblestamp: %s\n", error.c_str());
     return false;
   }
+  width_ = width;
+  height_ = height;
+  rgba_.assign(size_t(width) * size_t(height), 0);
+  web::open_picture(width, height);
   // After SDL's own listeners, so that a wait woken by the page being hidden
   // finds SDL's news of it already queued.
   web::listen();
@@ -45,14 +49,24 @@ bool WebDevice::open_display(int width, int height) {
 }
 
 void WebDevice::close_display() {
+  if (sdl_.display.is_open()) web::close_picture();
   web::stop_listening();
   sdl_.close_display();
 }
 
 void WebDevice::present(const uint32_t* pixels, bool vsync) {
-  // The swap interval is the page's to keep: the canvas shows what was drawn
-  // once the program gives control back, on the animation frame.
-  sdl_.display.present(pixels, false);
+  // The canvas shows what was drawn once the program gives control back, on
+  // the animation frame.
+  if (sdl_.display.is_open()) {
+    // 0x00RRGGBB to the canvas's bytes R, G, B, A (0xAABBGGRR read as a word).
+    const size_t n = rgba_.size();
+    uint32_t* out = rgba_.data();
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t p = pixels[i];
+      out[i] = 0xff000000u | (p & 0x0000ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+    }
+    web::show_picture(out, width_, height_);
+  }
   if (vsync) {
     web::wait_for_animation_frame();
   } else {
