@@ -9,7 +9,7 @@
   const fullscreen = document.getElementById('fullscreen');
 
   // Read by the browser test: how far the page is, and the running module.
-  const page = window.gobble = {phase: 'loading', runs: 0, module: null, readyAt: 0, clickedAt: 0};
+  const page = window.gobble = {phase: 'loading', runs: 0, module: null, readyAt: 0, clickedAt: 0, done: {}};
 
   // The largest 4:3 rectangle in whole pixels, four wide per three high.
   function fit() {
@@ -78,6 +78,7 @@
   };
   const download = name => fetch(name).then(r => counted(name, r));
   const done = name => response => {
+    page.done[name] = performance.now();
     loaded[name] = SIZES[name] || 0;
     showProgress();
     return response;
