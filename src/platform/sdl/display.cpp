@@ -87,19 +87,18 @@ bool SdlDisplay::open(const std::string& title, int logical_w, int logical_h, st
                                flags | SDL_WINDOW_OPENGL);
   if (!window_) window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   const bool try_renderer =
-      style.renderer && window_ && !ask_framebuffer && (!x11 || (SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL));
+      window_ && !ask_framebuffer && (!x11 || (SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL));
   if (try_renderer) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   note_renderer();
-  if (style.renderer && window_ && !ask_gl && (!renderer_ || software_gl_)) {
+  if (window_ && !ask_gl && (!renderer_ || software_gl_)) {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     framebuffer_ = use_framebuffer();
     if (!framebuffer_ && try_renderer)   // no framebuffer here (Wayland): OpenGL after all
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   }
-  if (style.renderer && window_ && !framebuffer_ && !renderer_)
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!window_ || (style.renderer && !framebuffer_ && (!renderer_ || !make_textures()))) {
+  if (window_ && !framebuffer_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!window_ || (!framebuffer_ && (!renderer_ || !make_textures()))) {
     error = std::string("cannot open a display (") + SDL_GetError() + ")";
     close();
     return false;
@@ -112,7 +111,7 @@ bool SdlDisplay::open(const std::string& title, int logical_w, int logical_h, st
       SDL_FillRect(s, nullptr, 0);
       SDL_UpdateWindowSurface(window_);
     }
-  } else if (renderer_) {
+  } else {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);

@@ -39,13 +39,10 @@ bool video_driver_acceptable(const char* chosen, const char* requested);
 
 // How the window starts. A page's canvas is a window that the page's CSS
 // sizes: not full-screen (a page may go full-screen only on a user's
-// gesture), with its pixels at the device's pixel ratio. A window without a
-// renderer only gives its events and size: its owner shows the picture its
-// own way (present does nothing).
+// gesture), with its pixels at the device's pixel ratio.
 struct WindowStyle {
   bool fullscreen = true;
   bool high_dpi = false;
-  bool renderer = true;
 };
 
 class SdlDisplay {

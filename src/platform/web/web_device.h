@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/sdl/layout.h"
 #include "platform/sdl/parts.h"
 
 union SDL_Event;
+struct SDL_Window;
 
 namespace plat {
 
@@ -43,11 +45,14 @@ class WebDevice : public Device {
   void close_audio() override;
 
  private:
-  SdlParts sdl_;
+  SdlParts sdl_;               // its display stays closed: the canvas is window_
   void (*on_page_hidden_)() = nullptr;
+  SDL_Window* window_ = nullptr;
   int width_ = 0, height_ = 0;
   std::vector<uint32_t> rgba_;   // the picture in the canvas's byte order
 
+  PictureRect picture_in_window() const;
+  Point to_logical(int wx, int wy) const;
   void translate(const SDL_Event& e, std::vector<Event>& out);
   void after_wait();
   void adopt_gamepads();
