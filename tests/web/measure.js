@@ -9,7 +9,9 @@
 // (a new browser profile, nothing cached) and warm (a second visit in the
 // same browser). Playing, without throttling: the game's frames a second
 // while a game is played, in a 1920 x 1080 window and on a phone's screen
-// (915 x 412 at device pixel ratio 3, touch), with and without WebGL.
+// (915 x 412 at device pixel ratio 3, touch), with Chromium's software GL
+// taken for a graphics card (as the tests run it), without WebGL, and with
+// software compositing (Chromium's choice where there is no graphics card).
 // Prints medians of RUNS (3) and the files' sizes; --shot saves the page
 // during a game.
 'use strict';
@@ -17,6 +19,7 @@ const {spawn} = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
+const puppeteer = require('puppeteer-core');
 const {launch} = require('./browser');
 
 const args = process.argv.slice(2);
@@ -134,12 +137,23 @@ async function measureLoad(url) {
   row('warm', warm);
 }
 
+// How Chromium draws: as the tests run it (its software GL taken for a
+// graphics card, everything drawn through it), the same without WebGL, and
+// Chromium's own choice on a machine without a graphics card (software
+// compositing).
+const DRAWING = [
+  {name: '', launch: () => launch()},
+  {name: ', no WebGL', launch: () => launch(['--disable-webgl', '--disable-3d-apis'])},
+  {name: ', software compositing', launch: () => puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true, args: ['--no-sandbox']})},
+];
+
 async function measurePlay(url) {
-  for (const webgl of [true, false]) {
+  for (const drawing of DRAWING) {
     for (const screen of SCREENS) {
       const rates = [];
       for (let i = 0; i < RUNS; i++) {
-        const browser = await launch(webgl ? [] : ['--disable-webgl', '--disable-3d-apis']);
+        const browser = await drawing.launch();
         try {
           const page = await newPage(browser, screen.viewport, null);
           await load(page, url);
@@ -150,7 +164,7 @@ async function measurePlay(url) {
           await browser.close();
         }
       }
-      console.log(`playing, ${screen.name}${webgl ? '' : ', no WebGL'}: ${median(rates).toFixed(1)} frames a second ` +
+      console.log(`playing, ${screen.name}${drawing.name}: ${median(rates).toFixed(1)} frames a second ` +
         `(median of ${rates.length}: ${rates.map(r => r.toFixed(1)).join(', ')})`);
     }
   }
