@@ -17,8 +17,9 @@ waits through it. A waiting function reached through a pointer from anywhere
 else fails the check too: its callers cannot be found in the module, so they
 must be named here. REMOVED names functions that never wait although they
 call a waiting import (SDL's sleeps, which the device turns off), linked with
--sASYNCIFY_REMOVE=@REMOVED. Exit status 1 says what is missing; --write
-writes LIST anew from the module (link again afterwards).
+-sASYNCIFY_REMOVE=@REMOVED. Exit status 1 says what is missing and writes the
+list the module needs beside it (MODULE.asyncify_add.json); --write writes
+LIST itself (link again afterwards).
 
 Needs wasm-dis (binaryen, installed with emscripten) and the symbol map that
 emcc writes with --emit-symbol-map.
@@ -162,12 +163,16 @@ def main():
         print(f'asyncify: wrote {list_path}; link again')
         return
     if missing:
+        # Written beside the module: a failed link step loses the module's script.
+        needed = re.sub(r'\.wasm$', '', wasm) + '.asyncify_add.json'
+        with open(needed, 'w') as f:
+            json.dump(wanted, f, indent=0)
+            f.write('\n')
         print(f'{sys.argv[0]}: these functions can be on the stack when the program waits, but are not '
               f'transformed:', file=sys.stderr)
         for name in missing:
             print(f'  {name}', file=sys.stderr)
-        print(f'Write the list again and relink: {sys.argv[0]} {wasm} {symbols_path} {list_path} --write',
-              file=sys.stderr)
+        print(f'The list this module needs is {needed}: copy it to {list_path} and build again.', file=sys.stderr)
         sys.exit(1)
 
 
