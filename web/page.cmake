@@ -19,9 +19,16 @@ function(gobble_web_page target outdir)
   endforeach()
 
   set(library_funcs ${CMAKE_SOURCE_DIR}/src/platform/web/library_funcs.json)
+  set(asyncify_list ${CMAKE_SOURCE_DIR}/src/platform/web/asyncify_add.json)
+  set(asyncify_removed ${CMAKE_SOURCE_DIR}/src/platform/web/asyncify_remove.json)
   target_link_options(${target} PRIVATE
     # The game's loops wait as they are; each wait yields to the browser.
-    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    # Only the functions that can be on the stack then are transformed (the
+    # list, checked after each link below), not every function that makes an
+    # indirect call and its callers: that was most of the module's size.
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_ADD=@${asyncify_list}
+    -sASYNCIFY_REMOVE=@${asyncify_removed}
+    --emit-symbol-map
     -sALLOW_MEMORY_GROWTH
     # One fresh instance per run: the page starts the program again after it ends.
     -sMODULARIZE -sEXPORT_NAME=createGobblestamp -sENVIRONMENT=web
@@ -31,9 +38,21 @@ function(gobble_web_page target outdir)
     # would have brought along (a file: a `$` does not survive the shell).
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_funcs}
     ${preload})
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${library_funcs} ${sounds})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${library_funcs} ${asyncify_list} ${asyncify_removed} ${sounds})
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/web/asyncify_check.py ${outdir}/${target}.wasm
+      ${outdir}/${target}.js.symbols ${asyncify_list} ${asyncify_removed}
+    VERBATIM)
 
-  set(page_files index.html page.css page.js)
+  # page.js with the sizes of the files its loading bar counts, written after
+  # each link of the module.
+  add_custom_command(OUTPUT ${outdir}/page.js
+    COMMAND ${CMAKE_COMMAND} -DIN=${web_dir}/page.js -DOUT=${outdir}/page.js -DDIR=${outdir}
+      -P ${web_dir}/page_sizes.cmake
+    DEPENDS ${web_dir}/page.js ${web_dir}/page_sizes.cmake ${target} VERBATIM)
+  add_custom_target(${target}-sizes ALL DEPENDS ${outdir}/page.js)
+
+  set(page_files index.html page.css)
   set(copied "")
   foreach(f ${page_files})
     add_custom_command(OUTPUT ${outdir}/${f}

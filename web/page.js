@@ -9,7 +9,7 @@
   const fullscreen = document.getElementById('fullscreen');
 
   // Read by the browser test: how far the page is, and the running module.
-  const page = window.gobble = {phase: 'loading', runs: 0, module: null, readyAt: 0, clickedAt: 0};
+  const page = window.gobble = {phase: 'loading', runs: 0, module: null, readyAt: 0, clickedAt: 0, done: {}};
 
   // The largest 4:3 rectangle in whole pixels, four wide per three high.
   function fit() {
@@ -43,16 +43,63 @@
     window.dispatchEvent(new Event('resize'));
   });
 
-  // The module is fetched and compiled while the page waits for its click;
-  // compiled as it streams in (and kept compiled by the browser's cache) when
-  // the server names its type, from the whole download otherwise.
-  const fetched = () => fetch('gobblestamp.wasm').then(r => {
-    if (!r.ok) throw new Error(`gobblestamp.wasm: ${r.status} ${r.statusText}`);
-    return r;
-  });
-  const compiled = WebAssembly.compileStreaming(fetched())
-    .catch(() => fetched().then(r => r.arrayBuffer()).then(bytes => WebAssembly.compile(bytes)));
-  compiled.then(() => {
+  // Loading. Every file the game needs is asked for at once when the page
+  // loads (index.html preloads them too, so they are on the way before this
+  // script runs): the module, compiled as it streams in; the sounds, handed
+  // to the module when it starts; and the module's script. The bar shows the
+  // bytes that have arrived, against the files' sizes that the build writes
+  // in here (a host may send them compressed, and its Content-Length then
+  // counts other bytes than the ones read here).
+  const SIZES = {/*@sizes@*/};
+  const progress = document.getElementById('loading');
+  const loaded = {};
+  const showProgress = () => {
+    let got = 0, want = 0;
+    for (const [name, size] of Object.entries(SIZES)) {
+      want += size;
+      got += Math.min(loaded[name] || 0, size);
+    }
+    if (progress && want > 0) progress.value = got / want;
+  };
+  // The response's body as it arrives, each piece counted.
+  const counted = (name, response) => {
+    if (!response.ok) throw new Error(`${name}: ${response.status} ${response.statusText}`);
+    const length = Number(response.headers.get('Content-Length'));
+    if (!(name in SIZES) && length > 0 && !response.headers.get('Content-Encoding')) SIZES[name] = length;
+    if (!response.body || typeof TransformStream === 'undefined') return response;
+    loaded[name] = 0;
+    return new Response(response.body.pipeThrough(new TransformStream({
+      transform(chunk, out) {
+        loaded[name] += chunk.byteLength;
+        showProgress();
+        out.enqueue(chunk);
+      },
+    })), {headers: {'Content-Type': response.headers.get('Content-Type') || ''}});
+  };
+  const download = name => fetch(name).then(r => counted(name, r));
+  const done = name => response => {
+    page.done[name] = performance.now();
+    loaded[name] = SIZES[name] || 0;
+    showProgress();
+    return response;
+  };
+
+  const compiled = download('gobblestamp.wasm').then(r => {
+    const asWasm = new Response(r.body, {headers: {'Content-Type': 'application/wasm'}});
+    return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(asWasm)
+      : asWasm.arrayBuffer().then(bytes => WebAssembly.compile(bytes));
+  }).then(done('gobblestamp.wasm'));
+  const sounds = download('gobblestamp.data').then(r => r.arrayBuffer()).then(done('gobblestamp.data'));
+  const script = new Promise((resolve, reject) => {
+    const tag = document.createElement('script');
+    tag.src = 'gobblestamp.js';
+    tag.onload = resolve;
+    tag.onerror = () => reject(new Error('gobblestamp.js could not be loaded'));
+    document.body.append(tag);
+  }).then(done('gobblestamp.js'));
+
+  const everything = Promise.all([compiled, sounds, script]);
+  everything.then(() => {
     page.phase = 'ready';
     page.readyAt = performance.now();
     start.disabled = false;
@@ -100,7 +147,7 @@
     const audioContext = unlockedAudio();
     const canvas = page.runs === 0 ? document.getElementById('canvas') : freshCanvas();
     page.runs += 1;
-    const wasm = await compiled;
+    const [wasm, soundData] = await everything;
     const module = {
       canvas,
       SDL2: {audioContext},
@@ -108,6 +155,8 @@
         WebAssembly.instantiate(wasm, imports).then(instance => done(instance, wasm));
         return {};
       },
+      // The sounds, downloaded with the module (a copy: a later run takes them again).
+      getPreloadedPackage: () => soundData.slice(0),
       onProgramEnded: ended,
       print: text => console.log(text),
       printErr: text => console.error(text),

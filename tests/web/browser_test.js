@@ -210,6 +210,74 @@ class Player {
   }
 }
 
+// Each pixel as a k x k block.
+function enlarged(img, k) {
+  const out = new PNG({width: img.width * k, height: img.height * k});
+  for (let y = 0; y < out.height; y++) {
+    for (let x = 0; x < out.width; x++) {
+      const from = ((y / k | 0) * img.width + (x / k | 0)) * 4, to = (y * out.width + x) * 4;
+      img.data.copy(out.data, to, from, from + 4);
+    }
+  }
+  return out;
+}
+
+async function playsWithoutWebGL(base, title, expectSame) {
+  const browser = await launch(['--disable-webgl', '--disable-3d-apis']);
+  try {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
+    page.on('pageerror', e => errors.push(String(e)));
+    await page.setViewport({width: 2 * W, height: 2 * H + BAR});
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.setCacheDisabled', {cacheDisabled: true});
+    await cdp.send('Network.emulateNetworkConditions',
+      {offline: false, latency: 20, downloadThroughput: 4e6 / 8, uploadThroughput: 4e6 / 8});
+    await page.goto(base, {waitUntil: 'domcontentloaded'});
+    const seen = [];
+    for (;;) {
+      const [phase, value] = await page.evaluate(() => {
+        const bar = document.getElementById('loading');
+        return [window.gobble && window.gobble.phase, bar ? bar.value : null];
+      });
+      if (phase === 'ready') break;
+      assert.notEqual(phase, 'failed', 'the page loaded');
+      if (value !== null && value !== seen[seen.length - 1]) seen.push(value);
+      await sleep(50);
+    }
+    const between = seen.filter(v => v > 0 && v < 1);
+    assert.ok(between.length >= 3 && seen.every((v, i) => i === 0 || v >= seen[i - 1]),
+      `the progress bar moved forward while loading (${seen.map(v => v.toFixed(2)).join(' ')})`);
+    const [lastStart, firstEnd] = await page.evaluate(() => {
+      const files = performance.getEntriesByType('resource').filter(e => /gobblestamp\.(wasm|data|js)$/.test(e.name));
+      return files.length === 3 ? [Math.max(...files.map(e => e.startTime)), Math.min(...files.map(e => e.responseEnd))] : [1, 0];
+    });
+    assert.ok(lastStart < firstEnd, 'the module, its script and the sounds download side by side');
+    await cdp.send('Network.emulateNetworkConditions', {offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
+
+    assert.ok(await page.evaluate(() => !document.createElement('canvas').getContext('webgl')), 'no WebGL here');
+    await page.mouse.click(W, H);
+    await page.waitForFunction(() => window.gobble.module && window.gobble.module.gameFrames >= 1, {timeout: 20000});
+    const frames = () => page.evaluate(() => window.gobble.module.gameFrames);
+    const waitFrames = async n => {
+      const target = (await frames()) + n;
+      await page.waitForFunction(t => window.gobble.module.gameFrames >= t, {timeout: 30000, polling: 'raf'}, target);
+    };
+    await page.keyboard.press('Escape');
+    await waitFrames(3);
+    await page.mouse.move(2 * MENU_X + 1, 2 * START_ROW + 1);
+    await waitFrames(3);
+    const shot = PNG.sync.read(Buffer.from(await page.screenshot({type: 'png', clip: {x: 0, y: 0, width: 2 * W, height: 2 * H}})));
+    expectSame('title at twice the size without WebGL', shot, enlarged(title, 2));
+    assert.deepEqual(errors, [], 'no console errors without WebGL');
+    log(`ok without WebGL: the title at twice the size pixel for pixel, loading shown in ${between.length} steps`);
+  } finally {
+    await browser.close();
+  }
+}
+
 function saveFailure(dir, name, img) {
   if (!dir) return;
   fs.writeFileSync(path.join(dir, name + '.png'), PNG.sync.write(img));
@@ -370,6 +438,13 @@ async function main() {
     assert.equal(int32le(kept['anaglyph3d.dat']), GLASSES_RC);
     assert.deepEqual(q.errors, [], 'no console errors');
     log(`ok: best score ${best} kept, glasses R\\C kept`);
+
+    // 6. Without WebGL, in a window twice the picture's size, over a slower
+    //    line: the page's files download side by side under a moving
+    //    progress bar, the game plays, and the title is the native one with
+    //    every pixel a sharp 2 x 2 block.
+    step('playing without WebGL');
+    await playsWithoutWebGL(base, ref.title, expectSame);
   } finally {
     await browser.close();
     server.close();

@@ -11,6 +11,6 @@ while read -r f; do
   gz=$(gzip -9 -c "$f" | wc -c)
   total=$((total + raw)) total_gz=$((total_gz + gz))
   printf '%-28s %10d %10d\n' "${f#"$dir"/}" "$raw" "$gz"
-done < <(find "$dir" -maxdepth 2 -type f \( -name 'gobblestamp.*' -o -name '*.html' -o -name '*.css' \
+done < <(find "$dir" -maxdepth 2 -type f \( -name 'gobblestamp.*' ! -name '*.symbols' -o -name '*.html' -o -name '*.css' \
            -o -name 'page.js' -o -path "$dir/data/*.ogg" \) | LC_ALL=C sort)
 printf '%-28s %10d %10d\n' total "$total" "$total_gz"

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/sdl/keymap.h"
+#include "platform/sdl/layout.h"
 #include "platform/web/web_page.h"
 
 namespace plat {
@@ -27,16 +28,27 @@ WebDevice::~WebDevice() {
 // The page's own title stays; the game's name is already on it.
 void WebDevice::set_title(const std::string&) {}
 
+// The canvas is an SDL window only for its input and size: no renderer, so
+// the page's module carries none of SDL's drawing code; the picture is drawn
+// over it (web_page.h).
 bool WebDevice::open_display(int width, int height) {
   close_display();
-  std::string error;
-  WindowStyle style;
-  style.fullscreen = false;   // the page's CSS sizes the canvas; full screen needs a click
-  style.high_dpi = true;      // as many canvas pixels as the screen has under it
-  if (!sdl_.display.open("Gobblestamp", width, height, error, style)) {
-    std::fprintf(stderr, "Gobblestamp: %s\n", error.c_str());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "Gobblestamp: cannot open a display (%s)\n", SDL_GetError());
     return false;
   }
+  // Resizable: the page's CSS sizes the canvas. Not full screen: that needs a click.
+  window_ = SDL_CreateWindow("Gobblestamp", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_RESIZABLE);
+  if (!window_) {
+    std::fprintf(stderr, "Gobblestamp: cannot open a display (%s)\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  rgba_.assign(size_t(width) * size_t(height), 0);
+  web::open_picture(width, height);
   // After SDL's own listeners, so that a wait woken by the page being hidden
   // finds SDL's news of it already queued.
   web::listen();
@@ -47,12 +59,26 @@ bool WebDevice::open_display(int width, int height) {
 void WebDevice::close_display() {
   web::stop_listening();
   sdl_.close_display();
+  if (!window_) return;
+  web::close_picture();
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void WebDevice::present(const uint32_t* pixels, bool vsync) {
-  // The swap interval is the page's to keep: the canvas shows what was drawn
-  // once the program gives control back, on the animation frame.
-  sdl_.display.present(pixels, false);
+  // The canvas shows what was drawn once the program gives control back, on
+  // the animation frame.
+  if (window_) {
+    // 0x00RRGGBB to the canvas's bytes R, G, B, A (0xAABBGGRR read as a word).
+    const size_t n = rgba_.size();
+    uint32_t* out = rgba_.data();
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t p = pixels[i];
+      out[i] = 0xff000000u | (p & 0x0000ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+    }
+    web::show_picture(out, width_, height_);
+  }
   if (vsync) {
     web::wait_for_animation_frame();
   } else {
@@ -64,14 +90,32 @@ void WebDevice::present(const uint32_t* pixels, bool vsync) {
 // Every wait passes time: without sound the clock brings the mix up to it.
 void WebDevice::after_wait() {
   sdl_.clock();
-  if (web::take_page_hidden() && on_page_hidden_ && sdl_.display.is_open()) on_page_hidden_();
+  if (web::take_page_hidden() && on_page_hidden_ && window_) on_page_hidden_();
 }
 
-void WebDevice::show_pointer(bool visible) { sdl_.display.show_pointer(visible); }
+void WebDevice::show_pointer(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+// Where the picture is in the canvas, in CSS pixels (the mouse's).
+PictureRect WebDevice::picture_in_window() const {
+  int w = 0, h = 0;
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return fit_picture(w, h, width_, height_);
+}
+
+Point WebDevice::to_logical(int wx, int wy) const {
+  return window_to_logical(picture_in_window(), width_, height_, wx, wy);
+}
 
 // A page cannot move the system pointer: the game's own pointer is placed,
 // and the next move of the mouse takes it back to where the mouse is.
-Point WebDevice::warp_pointer(int x, int y) { return sdl_.display.warp_pointer(x, y); }
+Point WebDevice::warp_pointer(int x, int y) {
+  Point l{SDL_clamp(x, 0, width_ - 1), SDL_clamp(y, 0, height_ - 1)};
+  const PictureRect r = picture_in_window();
+  if (!window_ || r.w <= 0 || r.h <= 0) return l;
+  const Point w = logical_to_window(r, width_, height_, l.x, l.y);
+  SDL_WarpMouseInWindow(window_, w.x, w.y);
+  return to_logical(w.x, w.y);
+}
 
 void WebDevice::translate(const SDL_Event& e, std::vector<Event>& out) {
   switch (e.type) {
@@ -82,14 +126,14 @@ void WebDevice::translate(const SDL_Event& e, std::vector<Event>& out) {
         out.push_back(Event::key(vk, e.type == SDL_KEYDOWN, e.key.repeat != 0));
       break;
     case SDL_MOUSEMOTION: {
-      Point p = sdl_.display.to_logical(e.motion.x, e.motion.y);
+      Point p = to_logical(e.motion.x, e.motion.y);
       out.push_back(Event::pointer(p.x, p.y));
       break;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (int b = mouse_button_from_sdl(e.button.button)) {
-        Point p = sdl_.display.to_logical(e.button.x, e.button.y);
+        Point p = to_logical(e.button.x, e.button.y);
         out.push_back(Event::pointer(p.x, p.y));
         out.push_back(Event::button(b, e.type == SDL_MOUSEBUTTONDOWN));
       }
@@ -105,16 +149,13 @@ void WebDevice::translate(const SDL_Event& e, std::vector<Event>& out) {
       }
       sdl_.focus.update(out);
       break;
-    case SDL_RENDER_DEVICE_RESET:
-      sdl_.display.on_event(e);
-      break;
     default:
       break;
   }
 }
 
 void WebDevice::poll_events(std::vector<Event>& out) {
-  if (!sdl_.display.is_open()) return;
+  if (!window_) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) translate(e, out);
 }

@@ -1,6 +1,7 @@
 // The browser device: the game in a page, over SDL2's emscripten back end.
-// The SDL device's parts draw into the page's canvas, read the keys, the mouse
-// and the gamepads (the browser's Gamepad API) and play the sound (Web Audio).
+// The SDL device's parts read the keys, the mouse and the gamepads (the
+// browser's Gamepad API) from the page's canvas and play the sound (Web Audio);
+// the picture goes to a 2D canvas over it (web_page.h).
 // What differs is time: a page runs only while the program waits, so every
 // wait gives control back to the browser, and presenting waits for the
 // browser's animation frame. A hidden page, like a page without the focus,
@@ -10,9 +11,11 @@
 #include <vector>
 
 #include "platform/device.h"
+#include "platform/sdl/layout.h"
 #include "platform/sdl/parts.h"
 
 union SDL_Event;
+struct SDL_Window;
 
 namespace plat {
 
@@ -42,9 +45,14 @@ class WebDevice : public Device {
   void close_audio() override;
 
  private:
-  SdlParts sdl_;
+  SdlParts sdl_;               // its display stays closed: the canvas is window_
   void (*on_page_hidden_)() = nullptr;
+  SDL_Window* window_ = nullptr;
+  int width_ = 0, height_ = 0;
+  std::vector<uint32_t> rgba_;   // the picture in the canvas's byte order
 
+  PictureRect picture_in_window() const;
+  Point to_logical(int wx, int wy) const;
   void translate(const SDL_Event& e, std::vector<Event>& out);
   void after_wait();
   void adopt_gamepads();

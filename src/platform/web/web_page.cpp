@@ -42,6 +42,84 @@ EM_ASYNC_JS(void, js_wait, (int ms), {
   });
 });
 
+// The picture canvas follows its size in device pixels (a ResizeObserver,
+// exact where the browser reports device pixels); the canvas gets the largest
+// whole multiple of the picture that fits, which the browser then scales
+// smoothly to its place (the desktop's look: sharp, even pixels, no seams).
+EM_JS(void, js_open_picture, (int w, int h), {
+  const input = Module.canvas;
+  let canvas = input.parentNode.querySelector('canvas.gobble-picture');
+  if (!canvas) {
+    canvas = document.createElement('canvas');
+    canvas.className = 'gobble-picture';
+    input.after(canvas);
+  }
+  // Over the program's canvas, letting the pointer through to it.
+  canvas.style.cssText = 'position:absolute;left:0;top:0;width:100%;height:100%;display:block;' +
+    'pointer-events:none;object-fit:contain;background:#000';
+  canvas.width = w;
+  canvas.height = h;
+  // Canvases drawn by the CPU: where the browser has no graphics card but
+  // treats its software GL as one, a canvas it would "accelerate" costs that
+  // GL's work for every pixel (a 1920 x 1080 window fell to 18 frames a
+  // second); drawn by the CPU it holds 60, and the browser's compositor only
+  // takes the finished picture.
+  const options = {alpha: false, willReadFrequently: true};
+  const small = document.createElement('canvas');
+  small.width = w;
+  small.height = h;
+  const p = {canvas, w, h, scale: 1, resized: true, deviceW: 0, deviceH: 0,
+             context: canvas.getContext('2d', options),
+             small, smallContext: small.getContext('2d', options), image: null};
+  p.observer = new ResizeObserver(entries => {
+    const e = entries[entries.length - 1];
+    const box = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
+    p.deviceW = box ? box.inlineSize : Math.round(e.contentRect.width * devicePixelRatio);
+    p.deviceH = box ? box.blockSize : Math.round(e.contentRect.height * devicePixelRatio);
+    p.resized = true;
+  });
+  try {
+    p.observer.observe(canvas, {box: 'device-pixel-content-box'});
+  } catch (err) {
+    p.observer.observe(canvas);
+  }
+  Module.gobblePicture = p;
+});
+
+EM_JS(void, js_show_picture, (const void* rgba, int w, int h), {
+  const p = Module.gobblePicture;
+  if (!p) return;
+  if (p.resized) {
+    p.resized = false;
+    const scale = Math.max(1, Math.min(Math.floor(p.deviceW / w), Math.floor(p.deviceH / h)));
+    if (scale !== p.scale || p.canvas.width !== w * scale) {
+      p.scale = scale;
+      p.canvas.width = w * scale;   // clears the canvas and its settings
+      p.canvas.height = h * scale;
+    }
+    p.context.imageSmoothingEnabled = false;
+  }
+  // The program's pixels as they are in its memory, read in place (the view
+  // is made again when the memory has grown).
+  if (!p.image || p.image.data.buffer !== HEAPU8.buffer || p.imageAt !== rgba) {
+    p.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
+    p.imageAt = rgba;
+  }
+  if (p.scale === 1) {
+    p.context.putImageData(p.image, 0, 0);
+  } else {
+    p.smallContext.putImageData(p.image, 0, 0);
+    p.context.drawImage(p.small, 0, 0, w * p.scale, h * p.scale);
+  }
+});
+
+EM_JS(void, js_close_picture, (), {
+  const p = Module.gobblePicture;
+  if (!p) return;
+  p.observer.disconnect();
+  Module.gobblePicture = null;
+});
+
 // The page being hidden or left is noted and wakes the program; it saves in
 // its own time (calling into it while it waits would run on its stack).
 EM_JS(void, js_listen, (), {
@@ -121,6 +199,9 @@ EM_JS(void, js_program_ended, (int code), {
 
 }  // namespace
 
+void open_picture(int width, int height) { js_open_picture(width, height); }
+void show_picture(const void* rgba, int width, int height) { js_show_picture(rgba, width, height); }
+void close_picture() { js_close_picture(); }
 void wait_for_animation_frame() { js_wait_for_animation_frame(); }
 void wait(int ms) { js_wait(ms > 0 ? ms : 0); }
 void listen() { js_listen(); }

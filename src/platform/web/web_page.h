@@ -9,6 +9,17 @@
 
 namespace web {
 
+// The picture: a 2D canvas laid over the program's canvas (which keeps the
+// input), enlarged by the whole factor that fits the screen's pixels under it
+// with sharp pixels, then fitted smoothly by the browser. No WebGL: without a
+// graphics card the browser would draw WebGL on the CPU, a full canvas of
+// device pixels every frame.
+void open_picture(int width, int height);
+// Shows `rgba` (width x height, bytes R, G, B, A) on the next animation frame.
+void show_picture(const void* rgba, int width, int height);
+// Stops following the canvas's size; the last picture stays on the page.
+void close_picture();
+
 // Returns on the browser's next animation frame (when the page is hidden,
 // after one turn of the browser's task loop instead).
 void wait_for_animation_frame();
