@@ -1,7 +1,8 @@
 // The browser device: the game in a page, over SDL2's emscripten back end.
 // The SDL device's parts draw into the page's canvas, read the keys, the mouse
 // and the gamepads (the browser's Gamepad API) and play the sound (Web Audio).
-// What differs is time: a page runs only while the program waits, so every
+// Fingers become the pointer and clicks by gestures of our own (touch.h), and
+// the page's own controls press keys through web_page.h. What differs is time: a page runs only while the program waits, so every
 // wait gives control back to the browser, and presenting waits for the
 // browser's animation frame. A hidden page, like a page without the focus,
 // suspends the program as another active application does on the desktop.
@@ -11,8 +12,10 @@
 
 #include "platform/device.h"
 #include "platform/sdl/parts.h"
+#include "platform/web/touch.h"
 
 union SDL_Event;
+struct SDL_TouchFingerEvent;
 
 namespace plat {
 
@@ -43,9 +46,11 @@ class WebDevice : public Device {
 
  private:
   SdlParts sdl_;
+  TouchGestures touch_;
   void (*on_page_hidden_)() = nullptr;
 
   void translate(const SDL_Event& e, std::vector<Event>& out);
+  Point finger_at(const SDL_TouchFingerEvent& f) const;
   void after_wait();
   void adopt_gamepads();
 };
