@@ -113,13 +113,20 @@ class Phone {
     const c = await this.box('#canvas');
     return [c.x + (x + 0.5) * c.width / W, c.y + (y + 0.5) * c.height / H];
   }
+  // A quick tap: both halves are sent at once, so that a page busy drawing
+  // (a loaded machine) cannot stretch it into a long press.
+  async touchTap(x, y) {
+    const touch = type => this.cdp.send('Input.dispatchTouchEvent',
+      {type, touchPoints: type === 'touchEnd' ? [] : [{x, y, id: 1}]});
+    await Promise.all([touch('touchStart'), touch('touchEnd')]);
+  }
   async tap(x, y) {
-    await this.page.touchscreen.tap(...await this.at(x, y));
+    await this.touchTap(...await this.at(x, y));
     await this.waitFrames(3);
   }
   async tapElement(selector) {
     const b = await this.box(selector);
-    await this.page.touchscreen.tap(b.x + b.width / 2, b.y + b.height / 2);
+    await this.touchTap(b.x + b.width / 2, b.y + b.height / 2);
   }
 
   async shot(name) {

@@ -15,7 +15,7 @@ namespace plat {
 
 struct TouchGestures {
   // A tap lifts within this long of touching down...
-  static constexpr uint32_t TAP_MS = 300;
+  static constexpr uint32_t TAP_MS = 400;
   // ...having strayed no further than this, in logical pixels, either way.
   static constexpr int TAP_SLOP = 12;
 
