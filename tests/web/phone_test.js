@@ -8,8 +8,10 @@
 // drag moves the hand and throws nothing; taps throw; the pause control pauses
 // and resumes; the glasses changed on the pause menu; Quit This Game; a whole
 // game tapped through to game over with its best score kept; portrait; then
-// off-line, a reload plays from the service worker's copy; and Chromium finds
-// the page installable. SHOTS_DIR, when given, receives pictures of the page.
+// off-line, a reload plays from the service worker's copy; Chromium finds the
+// page installable; and a new build on the server replaces the old one whole,
+// once no page of the old one is open. BUILD_WEB_DIR is copied first (the test
+// makes its new build in the copy). SHOTS_DIR receives pictures of the page.
 //
 // Where the hand is and whether a fork flies are read from the pictures (the
 // browser scales the picture, so nothing is compared pixel for pixel): the
@@ -17,13 +19,15 @@
 // above it a throw.
 'use strict';
 const assert = require('node:assert/strict');
+const {execFileSync} = require('node:child_process');
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const {PNG} = require('pngjs');
 const {serve, launch} = require('./browser');
 
-const [webDir, shotsDir] = process.argv.slice(2);
-if (!webDir) {
+const [builtDir, shotsDir] = process.argv.slice(2);
+if (!builtDir) {
   console.error('usage: node phone_test.js BUILD_WEB_DIR [SHOTS_DIR]');
   process.exit(2);
 }
@@ -129,11 +133,21 @@ class Phone {
     await this.touchTap(b.x + b.width / 2, b.y + b.height / 2);
   }
 
+  // Now and then headless Chromium's capture of the canvas comes back black
+  // (never a frame the game draws in play): the picture is taken again.
   async shot(name) {
-    const c = await this.box('#canvas');
-    const png = Buffer.from(await this.page.screenshot({type: 'png', clip: c}));
-    if (name && shotsDir) fs.writeFileSync(path.join(shotsDir, name + '.png'), png);
-    return PNG.sync.read(png);
+    for (let attempt = 0; ; attempt++) {
+      const c = await this.box('#canvas');
+      const png = Buffer.from(await this.page.screenshot({type: 'png', clip: c}));
+      const img = PNG.sync.read(png);
+      const black = !img.data.some((v, i) => i % 4 !== 3 && v !== 0);
+      if (black && attempt < 3) {
+        await this.waitFrames(1);
+        continue;
+      }
+      if (name && shotsDir) fs.writeFileSync(path.join(shotsDir, name + '.png'), png);
+      return img;
+    }
   }
   async pageShot(name) {
     if (shotsDir) await this.page.screenshot({path: path.join(shotsDir, name + '.png')});
@@ -162,8 +176,22 @@ async function checkControls(p, where) {
   return canvas;
 }
 
+// A new build in `dir`: the page changes, and the service worker is written
+// again by the build's own tool.
+const ROOT = path.join(__dirname, '..', '..');
+function newBuild(dir) {
+  fs.appendFileSync(path.join(dir, 'index.html'), '<!-- the next build -->\n');
+  const sw = fs.readFileSync(path.join(dir, 'sw.js'), 'utf8');
+  const names = Object.keys(JSON.parse(/^const BUILD = (\{.*?\});$/ms.exec(sw)[1]).files);
+  execFileSync('python3', [path.join(ROOT, 'tools/web/offline.py'), 'sw', path.join(ROOT, 'web/sw.js'), dir, ...names]);
+}
+const pageText = page => page.evaluate(() => fetch('index.html').then(r => r.text()));
+const ourCaches = page => page.evaluate(() => caches.keys().then(k => k.filter(n => n.startsWith('gobblestamp '))));
+
 async function main() {
   if (shotsDir) fs.mkdirSync(shotsDir, {recursive: true});
+  const webDir = fs.mkdtempSync(path.join(os.tmpdir(), 'gobble-phone-'));
+  fs.cpSync(builtDir, webDir, {recursive: true});
   const server = await serve(webDir);
   const base = `http://127.0.0.1:${server.address().port}/`;
   const browser = await launch();
@@ -314,10 +342,41 @@ async function main() {
     await p.tap(AIM_X, HAND_Y);
     assert.ok(forkAbove(await p.shot('offline-playing'), AIM_X) > 20, 'off-line, the game plays');
     assert.deepEqual(p.errors, [], 'no console errors');
-    log(`ok: best score ${best} kept; off-line reload played; installable`);
+
+    step('a new build on the server');
+    await p.page.setOfflineMode(false);
+    const [oldCache] = await ourCaches(p.page);
+    newBuild(webDir);
+    await p.load(() => p.page.reload({waitUntil: 'load'}));
+    await p.page.waitForFunction(() => navigator.serviceWorker.getRegistration().then(r => !!(r && r.waiting)),
+      {timeout: 60000, polling: 500});
+    assert.doesNotMatch(await pageText(p.page), /the next build/, 'an open page keeps its own build');
+    await p.page.close();
+    step('opening the new build');
+    const q = new Phone(browser, base);
+    await q.open();
+    if (!/the next build/.test(await pageText(q.page))) {
+      // The old worker may still have been leaving when the page asked.
+      await q.page.waitForFunction(() => navigator.serviceWorker.getRegistration().then(r => r && !r.waiting),
+        {timeout: 30000, polling: 500});
+      await q.load(() => q.page.reload({waitUntil: 'load'}));
+    }
+    assert.match(await pageText(q.page), /the next build/, 'with the old pages gone, the new build is served');
+    const caches = await ourCaches(q.page);
+    assert.equal(caches.length, 1, `one build kept (${caches})`);
+    assert.notEqual(caches[0], oldCache, 'the old build\'s copy is gone');
+    await q.tapElement('#start');
+    await q.page.waitForFunction(() => window.gobble.module && window.gobble.module.gameFrames >= 1, {timeout: 30000});
+    await q.waitFrames(5);
+    await q.tap(320, 240);
+    await q.waitScreen('title');
+    assert.equal(int32le(await q.file('hiscore.dat')), best, 'the best score kept by the new build');
+    assert.deepEqual(q.errors, [], 'no console errors');
+    log(`ok: best score ${best} kept; off-line reload played; installable; a new build replaced the old`);
   } finally {
     await browser.close();
     server.close();
+    fs.rmSync(webDir, {recursive: true, force: true});
   }
 }
 
