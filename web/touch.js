@@ -90,5 +90,6 @@
   window.addEventListener('focus', resumeSound);
   window.addEventListener('pointerdown', resumeSound);
 
+  // Read by the phone test: the input in use and the screen the program shows.
   window.gobbleInput = {get input() { return input; }, get screen() { return screen; }};
 })();
