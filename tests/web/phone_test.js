@@ -304,6 +304,7 @@ async function main() {
     step('playing a whole game by taps');
     await p.tap(MENU_X, START_ROW);
     await p.waitScreen('playing');
+    const [gameFrames, gameStart] = [await p.frames(), Date.now()];
     let taps = 0;
     while ((await p.screen()) === 'playing') {
       await p.tap(AIM_X + (taps % 3 - 1) * 40, HAND_Y);
@@ -314,7 +315,8 @@ async function main() {
     await p.shot('game-over');
     const best = int32le(await p.file('hiscore.dat'));
     assert.ok(best > 0, `the taps stabbed turkeys (best score ${best} after ${taps} taps)`);
-    log(`a whole game of ${taps} taps scored ${best}`);
+    const fps = ((await p.frames()) - gameFrames) / ((Date.now() - gameStart) / 1000);
+    log(`a whole game of ${taps} taps scored ${best}, at ${fps.toFixed(1)} frames a second`);
     step('leaving the game-over screen');
     while ((await p.screen()) === 'game-over') await p.tap(320, 240);
     assert.equal(await p.screen(), 'title');
