@@ -2,7 +2,8 @@
 #   make run   installs what building the game needs, builds it, starts it
 #   make test  that plus the test tools, then the whole test suite (normal, asan and tsan builds, the fuzzers,
 #              the web, the Windows and the arm64 builds)
-#   make web   the game for a browser in build-web/; make web-run serves it on 127.0.0.1
+#   make web   the game for a browser in build-web/; make web-run serves it on 127.0.0.1;
+#              make web-dist makes the folder and zip to publish it
 #   make windows-zip  the game for Windows in build-windows/gobblestamp-windows-x64.zip
 #   make arm64 / deb-arm64  the game for 64-bit ARM Linux in build-arm64/, and its Debian package
 JOBS ?= $(shell nproc)
@@ -17,6 +18,7 @@ FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
+WEB_DIST ?= $(WEB_BUILD)/gobblestamp-web
 
 # Debian packages that building and running the game need...
 RUN_DEPS := cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libfreetype-dev \
@@ -31,7 +33,7 @@ DEB_DEPS := dpkg-dev file
 WEB_DEPS := emscripten dpkg-dev python3
 
 .PHONY: run test deps deps-run build build-game build-asan test-asan build-tsan test-tsan fuzz bench assets clean install deb \
-        web web-run test-web bench-web
+        web web-run web-dist test-web bench-web
 
 run: build-game
 	./$(BUILD)/gobblestamp
@@ -125,9 +127,13 @@ web:
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DGOBBLE_WEB_DEPS="$$prefix" >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
-web-run: web
-	@echo "Serving $(WEB_BUILD)/ at http://127.0.0.1:$(WEB_PORT)/ (Control+C stops)"
-	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+# What a static host serves: the page's files with gzip copies, and a zip of them.
+web-dist: web
+	python3 tools/web/offline.py dist $(WEB_BUILD) $(WEB_DIST)
+
+web-run: web-dist
+	@echo "Serving $(WEB_DIST)/ at http://127.0.0.1:$(WEB_PORT)/ as a static host would (Control+C stops)"
+	python3 tools/web/serve.py --port $(WEB_PORT) --bind 127.0.0.1 $(WEB_DIST)
 
 # The web runner under node against the native runner's outputs (tests/golden),
 # then the page played in Debian's Chromium (tests/web; the native runner draws

@@ -52,14 +52,28 @@ function(gobble_web_page target outdir)
     DEPENDS ${web_dir}/page.js ${web_dir}/page_sizes.cmake ${target} VERBATIM)
   add_custom_target(${target}-sizes ALL DEPENDS ${outdir}/page.js)
 
-  set(page_files index.html page.css)
+  set(page_files index.html page.css touch.css touch.js install.js manifest.webmanifest
+      icons/gobblestamp-32.png icons/gobblestamp-192.png icons/gobblestamp-512.png
+      icons/gobblestamp-maskable-512.png icons/apple-touch-icon.png)
   set(copied "")
   foreach(f ${page_files})
+    get_filename_component(dir ${outdir}/${f} DIRECTORY)
     add_custom_command(OUTPUT ${outdir}/${f}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web_dir}/${f} ${outdir}/${f}
       DEPENDS ${web_dir}/${f} VERBATIM)
     list(APPEND copied ${outdir}/${f})
   endforeach()
   add_custom_target(${target}-page DEPENDS ${copied})
   add_dependencies(${target} ${target}-page)
+
+  # The service worker names every file of this build with its checksum, once
+  # the module is linked (the program's own three files come from the link,
+  # page.js from the sizes step).
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(offline_files ${page_files} page.js ${target}.js ${target}.wasm ${target}.data)
+  add_custom_command(OUTPUT ${outdir}/sw.js
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/web/offline.py sw ${web_dir}/sw.js ${outdir} ${offline_files}
+    DEPENDS ${target} ${copied} ${outdir}/page.js ${web_dir}/sw.js ${CMAKE_SOURCE_DIR}/tools/web/offline.py VERBATIM)
+  add_custom_target(${target}-offline ALL DEPENDS ${outdir}/sw.js)
 endfunction()

@@ -27,11 +27,27 @@ void save_settings() {
   saved_glasses = glasses_mode;
 }
 
+// The page's pause control follows the screen.
+const char* screen_name(int state) {
+  switch (state) {
+    case STATE_PLAYING: return "playing";
+    case STATE_PAUSED: return "paused";
+    case STATE_TITLE: return "title";
+    case STATE_GAME_OVER: return "game-over";
+    default: return "intro";
+  }
+}
+int shown_state = -1;
+
 // A page is closed without an orderly exit, so what the desktop saves only at
 // exit is saved as soon as it is settled: a finished game's best score and a
 // new glasses mode, between games (never in the middle of one).
 void on_frame() {
   web::frame_shown(pacing_mode == PACING_VSYNC);
+  if (game_state != shown_state) {
+    shown_state = game_state;
+    web::screen_shown(screen_name(game_state));
+  }
   if (!settings_read) {
     // The first frame comes after start-up has read both files.
     settings_read = true;

@@ -8,11 +8,14 @@ const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 
 const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.png': 'image/png', '.json': 'application/json'};
+  '.data': 'application/octet-stream', '.png': 'image/png', '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json'};
 
+// `server.requests` counts what was asked of it.
 function serve(dir) {
   const root = path.resolve(dir);
   const server = http.createServer((req, res) => {
+    server.requests += 1;
     const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
     const file = path.join(root, name.endsWith('/') ? name + 'index.html' : name);
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -22,6 +25,7 @@ function serve(dir) {
     res.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
     fs.createReadStream(file).pipe(res);
   });
+  server.requests = 0;
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The browser test: Debian's Chromium plays the web build (see browser_test.js).
+# The browser tests: Debian's Chromium plays the web build on a desktop
+# (browser_test.js) and on an emulated phone by touch (phone_test.js).
 #
 #   tests/web/run.sh BUILD_WEB_DIR NATIVE_BUILD_DIR
 #
@@ -19,4 +20,9 @@ if ! cmp -s "$here/package-lock.json" "$stamp" 2>/dev/null; then
   (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
   cp "$here/package-lock.json" "$stamp"
 fi
-exec node "$here/browser_test.js" "$web" "$native/gobblestamp-headless" "$root/data"
+node "$here/browser_test.js" "$web" "$native/gobblestamp-headless" "$root/data"
+# The phone plays what `make web-dist` would publish.
+dist=$(mktemp -d)
+trap 'rm -rf "$dist"' EXIT
+python3 "$root/tools/web/offline.py" dist "$web" "$dist/gobblestamp-web" >/dev/null
+node "$here/phone_test.js" "$dist/gobblestamp-web" "${PHONE_TEST_SHOTS:-}"

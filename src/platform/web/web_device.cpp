@@ -17,6 +17,8 @@ WebDevice::WebDevice(void (*on_page_hidden)()) : on_page_hidden_(on_page_hidden)
   // SDL would sleep inside every swap and every delay on its own; the
   // device decides when the program waits and for what.
   SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+  // SDL would make every touch a left click; the fingers are read here instead.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
 }
 
 WebDevice::~WebDevice() {
@@ -138,12 +140,22 @@ void WebDevice::translate(const SDL_Event& e, std::vector<Event>& out) {
         out.push_back(Event::button(b, e.type == SDL_MOUSEBUTTONDOWN));
       }
       break;
+    case SDL_FINGERDOWN:
+      touch_.down(int64_t(e.tfinger.fingerId), finger_at(e.tfinger), e.tfinger.timestamp, out);
+      break;
+    case SDL_FINGERMOTION:
+      touch_.move(int64_t(e.tfinger.fingerId), finger_at(e.tfinger), out);
+      break;
+    case SDL_FINGERUP:
+      touch_.up(int64_t(e.tfinger.fingerId), finger_at(e.tfinger), e.tfinger.timestamp, out);
+      break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: sdl_.focus.focused = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: sdl_.focus.focused = false; break;
+        // A finger held while the page lost the focus may never be lifted.
+        case SDL_WINDOWEVENT_FOCUS_LOST: sdl_.focus.focused = false; touch_.clear(); break;
         // Another tab in front: as good as minimised.
-        case SDL_WINDOWEVENT_HIDDEN: sdl_.focus.minimised = true; break;
+        case SDL_WINDOWEVENT_HIDDEN: sdl_.focus.minimised = true; touch_.clear(); break;
         case SDL_WINDOWEVENT_SHOWN: sdl_.focus.minimised = false; break;
         default: return;
       }
@@ -154,10 +166,22 @@ void WebDevice::translate(const SDL_Event& e, std::vector<Event>& out) {
   }
 }
 
+// SDL reports a finger across the canvas from 0 to 1, whatever its size.
+Point WebDevice::finger_at(const SDL_TouchFingerEvent& f) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(sdl_.display.window(), &w, &h);
+  return sdl_.display.to_logical(int(f.x * float(w)), int(f.y * float(h)));
+}
+
 void WebDevice::poll_events(std::vector<Event>& out) {
   if (!window_) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) translate(e, out);
+  // The page's own controls (the pause button) press and release a key.
+  while (int vk = web::take_page_key()) {
+    out.push_back(Event::key(vk, true));
+    out.push_back(Event::key(vk, false));
+  }
 }
 
 void WebDevice::wait_events(int timeout_ms, std::vector<Event>& out) {

@@ -1,7 +1,9 @@
 // The browser device: the game in a page, over SDL2's emscripten back end.
 // The SDL device's parts read the keys, the mouse and the gamepads (the
 // browser's Gamepad API) from the page's canvas and play the sound (Web Audio);
-// the picture goes to a 2D canvas over it (web_page.h).
+// the picture goes to a 2D canvas over it (web_page.h). Fingers become the
+// pointer and clicks by gestures of our own (touch.h), and the page's own
+// controls press keys through web_page.h.
 // What differs is time: a page runs only while the program waits, so every
 // wait gives control back to the browser, and presenting waits for the
 // browser's animation frame. A hidden page, like a page without the focus,
@@ -13,9 +15,11 @@
 #include "platform/device.h"
 #include "platform/sdl/layout.h"
 #include "platform/sdl/parts.h"
+#include "platform/web/touch.h"
 
 union SDL_Event;
 struct SDL_Window;
+struct SDL_TouchFingerEvent;
 
 namespace plat {
 
@@ -46,6 +50,7 @@ class WebDevice : public Device {
 
  private:
   SdlParts sdl_;               // its display stays closed: the canvas is window_
+  TouchGestures touch_;
   void (*on_page_hidden_)() = nullptr;
   SDL_Window* window_ = nullptr;
   int width_ = 0, height_ = 0;
@@ -54,6 +59,7 @@ class WebDevice : public Device {
   PictureRect picture_in_window() const;
   Point to_logical(int wx, int wy) const;
   void translate(const SDL_Event& e, std::vector<Event>& out);
+  Point finger_at(const SDL_TouchFingerEvent& f) const;
   void after_wait();
   void adopt_gamepads();
 };

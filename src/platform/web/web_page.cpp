@@ -136,7 +136,12 @@ EM_JS(void, js_listen, (), {
     },
     pagehide: hidden,
     focus: () => wake('gobbleWakeOnFocus'),
+    key: e => {
+      const vk = e.detail | 0;
+      if (vk > 0 && vk < 256) (Module.gobblePageKeys = Module.gobblePageKeys || []).push(vk);
+    },
   };
+  document.addEventListener('gobble:key', l.key);
   document.addEventListener('visibilitychange', l.visibilitychange);
   window.addEventListener('pagehide', l.pagehide);
   window.addEventListener('focus', l.focus);
@@ -157,7 +162,17 @@ EM_JS(void, js_stop_listening, (), {
   window.removeEventListener('pagehide', l.pagehide);
   window.removeEventListener('focus', l.focus);
   window.removeEventListener('blur', l.focus);
+  document.removeEventListener('gobble:key', l.key);
   Module.gobbleListeners = null;
+});
+
+EM_JS(int, js_take_page_key, (), {
+  const keys = Module.gobblePageKeys;
+  return keys && keys.length ? keys.shift() : 0;
+});
+
+EM_JS(void, js_screen_shown, (const char* name), {
+  document.dispatchEvent(new CustomEvent('gobble:screen', {detail: UTF8ToString(name)}));
 });
 
 EM_ASYNC_JS(void, js_mount_saves, (const char* folder), {
@@ -207,6 +222,9 @@ void wait(int ms) { js_wait(ms > 0 ? ms : 0); }
 void listen() { js_listen(); }
 bool take_page_hidden() { return js_take_page_hidden() != 0; }
 void stop_listening() { js_stop_listening(); }
+
+int take_page_key() { return js_take_page_key(); }
+void screen_shown(const char* name) { js_screen_shown(name); }
 
 void mount_saves(const std::string& folder) { js_mount_saves(folder.c_str()); }
 

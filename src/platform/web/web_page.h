@@ -42,6 +42,14 @@ void store_saves();
 // Waits until every store started has finished.
 void finish_saves();
 
+// The next key the page's own controls pressed (a virtual-key code), 0 when
+// none is waiting. The page asks with a `gobble:key` event on its document.
+int take_page_key();
+
+// Tells the page which screen the program shows (a `gobble:screen` event on
+// the document), so that its controls can follow.
+void screen_shown(const char* name);
+
 // Counts the program's frames for the page (the first one marks start-up
 // done); `paced_by_refresh` tells the page how start-up chose to pace them.
 void frame_shown(bool paced_by_refresh);
