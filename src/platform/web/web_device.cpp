@@ -169,8 +169,8 @@ void WebDevice::translate(const SDL_Event& e, std::vector<Event>& out) {
 // SDL reports a finger across the canvas from 0 to 1, whatever its size.
 Point WebDevice::finger_at(const SDL_TouchFingerEvent& f) const {
   int w = 0, h = 0;
-  SDL_GetWindowSize(sdl_.display.window(), &w, &h);
-  return sdl_.display.to_logical(int(f.x * float(w)), int(f.y * float(h)));
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return to_logical(int(f.x * float(w)), int(f.y * float(h)));
 }
 
 void WebDevice::poll_events(std::vector<Event>& out) {
