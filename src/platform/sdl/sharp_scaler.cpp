@@ -40,8 +40,9 @@ using lanes::u32x4;
 
 inline u32x4 blend4(u32x4 p, u32x4 q, u16x8 wa, u16x8 wb) {
   const u16x8 even = (lanes::even_bytes(p) * wa + lanes::even_bytes(q) * wb + 128) >> 8;
-  const u16x8 odd = (lanes::odd_bytes(p) * wa + lanes::odd_bytes(q) * wb + 128) >> 8;
-  return lanes::join_bytes(even, odd);
+  // The odd bytes' results are the high bytes of their lanes already.
+  const u16x8 odd = (lanes::odd_bytes(p) * wa + lanes::odd_bytes(q) * wb + 128) & 0xFF00;
+  return u32x4(even | odd);
 }
 
 inline uint64_t pair_at(const uint32_t* p) {
