@@ -9,6 +9,7 @@
 
 #include "platform/sdl/icon.h"
 #include "platform/sdl/quiet_stderr.h"
+#include "platform/sdl/window_picture.h"
 
 namespace plat {
 namespace {
@@ -306,25 +307,13 @@ int SdlDisplay::refresh_rate_hz() const {
 
 void SdlDisplay::show_pointer(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
-PictureRect SdlDisplay::picture_in_window() const {
-  int w = 0, h = 0;
-  if (window_) SDL_GetWindowSize(window_, &w, &h);
-  return fit_picture(w, h, logical_w_, logical_h_);
-}
+PictureRect SdlDisplay::picture_in_window() const { return WindowPicture{window_, logical_w_, logical_h_}.rect(); }
 
 Point SdlDisplay::to_logical(int wx, int wy) const {
-  return window_to_logical(picture_in_window(), logical_w_, logical_h_, wx, wy);
+  return WindowPicture{window_, logical_w_, logical_h_}.to_logical(wx, wy);
 }
 
-Point SdlDisplay::warp_pointer(int x, int y) {
-  Point l{SDL_clamp(x, 0, logical_w_ - 1), SDL_clamp(y, 0, logical_h_ - 1)};
-  if (!window_) return l;
-  PictureRect r = picture_in_window();
-  if (r.w <= 0 || r.h <= 0) return l;
-  Point w = logical_to_window(r, logical_w_, logical_h_, l.x, l.y);
-  SDL_WarpMouseInWindow(window_, w.x, w.y);
-  return to_logical(w.x, w.y);
-}
+Point SdlDisplay::warp_pointer(int x, int y) { return WindowPicture{window_, logical_w_, logical_h_}.warp(x, y); }
 
 // A window size for leaving full screen: the largest whole multiple of the
 // picture that fits the desktop's usable area, else three quarters of it.

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "platform/sdl/keymap.h"
-#include "platform/sdl/layout.h"
+#include "platform/sdl/window_picture.h"
 #include "platform/web/web_page.h"
 
 namespace plat {
@@ -98,26 +98,11 @@ void WebDevice::after_wait() {
 void WebDevice::show_pointer(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
 // Where the picture is in the canvas, in CSS pixels (the mouse's).
-PictureRect WebDevice::picture_in_window() const {
-  int w = 0, h = 0;
-  if (window_) SDL_GetWindowSize(window_, &w, &h);
-  return fit_picture(w, h, width_, height_);
-}
-
-Point WebDevice::to_logical(int wx, int wy) const {
-  return window_to_logical(picture_in_window(), width_, height_, wx, wy);
-}
+Point WebDevice::to_logical(int wx, int wy) const { return WindowPicture{window_, width_, height_}.to_logical(wx, wy); }
 
 // A page cannot move the system pointer: the game's own pointer is placed,
 // and the next move of the mouse takes it back to where the mouse is.
-Point WebDevice::warp_pointer(int x, int y) {
-  Point l{SDL_clamp(x, 0, width_ - 1), SDL_clamp(y, 0, height_ - 1)};
-  const PictureRect r = picture_in_window();
-  if (!window_ || r.w <= 0 || r.h <= 0) return l;
-  const Point w = logical_to_window(r, width_, height_, l.x, l.y);
-  SDL_WarpMouseInWindow(window_, w.x, w.y);
-  return to_logical(w.x, w.y);
-}
+Point WebDevice::warp_pointer(int x, int y) { return WindowPicture{window_, width_, height_}.warp(x, y); }
 
 void WebDevice::translate(const SDL_Event& e, std::vector<Event>& out) {
   switch (e.type) {

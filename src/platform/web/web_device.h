@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/device.h"
-#include "platform/sdl/layout.h"
 #include "platform/sdl/parts.h"
 #include "platform/web/touch.h"
 
@@ -56,7 +55,6 @@ class WebDevice : public Device {
   int width_ = 0, height_ = 0;
   std::vector<uint32_t> rgba_;   // the picture in the canvas's byte order
 
-  PictureRect picture_in_window() const;
   Point to_logical(int wx, int wy) const;
   void translate(const SDL_Event& e, std::vector<Event>& out);
   Point finger_at(const SDL_TouchFingerEvent& f) const;
