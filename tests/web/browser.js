@@ -38,4 +38,14 @@ function launch(extra = []) {
   });
 }
 
-module.exports = {serve, launch};
+// A new tab of the given size whose console errors and uncaught exceptions
+// are collected in `errors`, for a test to find empty at its end.
+async function newPage(browser, viewport, errors) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', e => errors.push(String(e)));
+  return page;
+}
+
+module.exports = {serve, launch, newPage};

@@ -16,7 +16,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const {PNG} = require('pngjs');
-const {serve, launch} = require('./browser');
+const {serve, launch, newPage} = require('./browser');
 
 const [webDir, runner, dataDir] = process.argv.slice(2);
 if (!webDir || !runner || !dataDir) {
@@ -143,11 +143,8 @@ class Player {
   }
 
   async open() {
-    const page = this.page = await this.browser.newPage();
-    await page.setViewport({width: W, height: H + BAR});
+    const page = this.page = await newPage(this.browser, {width: W, height: H + BAR}, this.errors);
     await page.evaluateOnNewDocument(emulateAutoplayBlock);
-    page.on('console', m => { if (m.type() === 'error') this.errors.push(m.text()); });
-    page.on('pageerror', e => this.errors.push(String(e)));
     const t0 = Date.now();
     await page.goto(this.base, {waitUntil: 'load'});
     await page.waitForFunction(() => window.gobble && window.gobble.phase === 'ready', {timeout: 30000});
@@ -225,11 +222,8 @@ function enlarged(img, k) {
 async function playsWithoutWebGL(base, title, expectSame) {
   const browser = await launch(['--disable-webgl', '--disable-3d-apis']);
   try {
-    const page = await browser.newPage();
     const errors = [];
-    page.on('console', m => { if (m.type() === 'error') errors.push(m.text()); });
-    page.on('pageerror', e => errors.push(String(e)));
-    await page.setViewport({width: 2 * W, height: 2 * H + BAR});
+    const page = await newPage(browser, {width: 2 * W, height: 2 * H + BAR}, errors);
     const cdp = await page.createCDPSession();
     await cdp.send('Network.enable');
     await cdp.send('Network.setCacheDisabled', {cacheDisabled: true});

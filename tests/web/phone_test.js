@@ -24,7 +24,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const {PNG} = require('pngjs');
-const {serve, launch} = require('./browser');
+const {serve, launch, newPage} = require('./browser');
 
 const [builtDir, shotsDir] = process.argv.slice(2);
 if (!builtDir) {
@@ -84,10 +84,7 @@ class Phone {
   }
 
   async open() {
-    const page = this.page = await this.browser.newPage();
-    await page.setViewport(PHONE);
-    page.on('console', m => { if (m.type() === 'error') this.errors.push(m.text()); });
-    page.on('pageerror', e => this.errors.push(String(e)));
+    const page = this.page = await newPage(this.browser, PHONE, this.errors);
     this.cdp = await page.createCDPSession();
     await this.load(() => page.goto(this.base, {waitUntil: 'load'}));
   }
