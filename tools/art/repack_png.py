@@ -4,7 +4,7 @@
     repack_png.py FILE.png...
 
 The game's pictures are noisy textures that a PNG writer's own deflate packs
-poorly; zopfli's slower search packs the same pixels 8 to 14 % smaller, which
+poorly; zopfli's slower search packs the same pixels 9 to 14 % smaller, which
 the program and the web download carry. Each result is decoded and compared
 with the original pixel by pixel, and kept only when every pixel is the same,
 the bit depth and colour type are the original's (the assets' test holds the
