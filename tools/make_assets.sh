@@ -8,26 +8,32 @@
 #
 # Debian packages it needs: librsvg2-bin (rsvg-convert), python3-pil (Debian's /usr/bin/python3),
 # sox, libsox-fmt-base, vorbis-tools (oggenc), fonts-play and fonts-dejavu-core (the lettering
-# of the title and the logo). Re-running it reproduces the same files.
+# of the title and the logo), python3-fonttools (the font's subset) and zopfli (the pictures'
+# packing). Re-running it reproduces the same files.
 set -eu
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 PY=/usr/bin/python3
-for tool in rsvg-convert sox oggenc; do
+for tool in rsvg-convert sox oggenc zopflipng; do
   command -v "$tool" >/dev/null || { echo "make_assets: $tool is missing (see the package list in $0)" >&2; exit 1; }
 done
 "$PY" -c "import PIL" 2>/dev/null || { echo "make_assets: $PY has no PIL (apt-get install python3-pil)" >&2; exit 1; }
+"$PY" -c "import fontTools" 2>/dev/null || { echo "make_assets: $PY has no fontTools (apt-get install python3-fonttools)" >&2; exit 1; }
 [ -f /usr/share/fonts/truetype/play/Play-Bold.ttf ] || { echo "make_assets: the Play font is missing (apt-get install fonts-play)" >&2; exit 1; }
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
 echo "font"
-# The game's font is Play Bold from fonts-play, stored under the name the game loads, with its
-# licence (SIL OFL 1.1) taken from the package's copyright file beside it.
-cp /usr/share/fonts/truetype/play/Play-Bold.ttf "$ROOT/assets/altamontenf.ttf"
+# The game's font is Play Bold from fonts-play cut down to the characters the game draws
+# (tools/art/subset_font.py), stored under the name the game loads, with its licence (SIL OFL 1.1)
+# taken from the package's copyright file beside it. The licence reserves the name "Play" for
+# unmodified versions, so the subset carries a name of its own.
+"$PY" "$ROOT/tools/art/subset_font.py" /usr/share/fonts/truetype/play/Play-Bold.ttf "$ROOT/assets/altamontenf.ttf"
 {
-  echo "assets/altamontenf.ttf is Play Bold, unmodified, from the Debian package fonts-play."
+  echo "assets/altamontenf.ttf is \"Gobblestamp Sans Bold\", a subset of Play Bold from the Debian package"
+  echo "fonts-play: its printable ASCII characters with their outlines, hinting and metrics unchanged,"
+  echo "renamed because the licence below reserves the font's name for unmodified versions."
   echo
   sed -n '/^Files: Play-\*.ttf/,/^Files: debian/p' /usr/share/doc/fonts-play/copyright \
     | sed '$d' | sed -e 's/^ //' -e 's/^\.$//'
@@ -35,6 +41,9 @@ cp /usr/share/fonts/truetype/play/Play-Bold.ttf "$ROOT/assets/altamontenf.ttf"
 
 echo "pictures"
 "$PY" "$ROOT/tools/art/compose.py" "$ROOT/assets"
+# The same pixels, packed tighter (checked pixel by pixel).
+"$PY" "$ROOT/tools/art/repack_png.py" "$ROOT/assets/plonk_sf1.png" "$ROOT/assets/plonk_bg1.png" \
+  "$ROOT/assets/mpointer.png" "$ROOT/assets/bqlogo.png"
 
 echo "sounds"
 mkdir -p "$ROOT/data"

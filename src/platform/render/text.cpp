@@ -6,8 +6,10 @@
 // the program.
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MODULE_H
 
 #include <cmath>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +18,43 @@
 #include "platform/render/pixel_math.h"
 
 namespace gfx {
+
+namespace {
+
+#ifdef __EMSCRIPTEN__
+// FT_Init_FreeType registers every font format, hinter and renderer FreeType
+// was built with, which keeps them all in the module a page downloads. The
+// game's font is TrueType with its own hinting instructions, rendered in grey:
+// the library gets the SFNT tables' reader, the TrueType driver and the grey
+// renderer, and the linker drops the rest. FreeType hints such a font with its
+// instructions, never the auto-hinter, so the glyphs are the same as with the
+// full set (the golden check compares them with the native build's). The
+// memory functions are the ones FreeType's own default uses.
+extern "C" const FT_Module_Class sfnt_module_class, tt_driver_class, ft_smooth_renderer_class;
+
+void* ft_alloc(FT_Memory, long size) { return std::malloc(size_t(size)); }
+void ft_free(FT_Memory, void* block) { std::free(block); }
+void* ft_realloc(FT_Memory, long, long size, void* block) { return std::realloc(block, size_t(size)); }
+FT_MemoryRec_ g_ft_memory = {nullptr, ft_alloc, ft_free, ft_realloc};
+
+FT_Error open_library(FT_Library* lib) {
+  if (const FT_Error e = FT_New_Library(&g_ft_memory, lib)) return e;
+  for (const FT_Module_Class* m : {&sfnt_module_class, &tt_driver_class, &ft_smooth_renderer_class})
+    if (const FT_Error e = FT_Add_Module(*lib, m)) {
+      FT_Done_Library(*lib);
+      *lib = nullptr;
+      return e;
+    }
+  FT_Set_Default_Properties(*lib);
+  return 0;
+}
+void close_library(FT_Library lib) { FT_Done_Library(lib); }
+#else
+FT_Error open_library(FT_Library* lib) { return FT_Init_FreeType(lib); }
+void close_library(FT_Library lib) { FT_Done_FreeType(lib); }
+#endif
+
+}  // namespace
 
 struct Font {
   FT_Library lib = nullptr;
@@ -33,7 +72,7 @@ struct Font {
 
   ~Font() {
     if (face) FT_Done_Face(face);
-    if (lib) FT_Done_FreeType(lib);
+    if (lib) close_library(lib);
   }
   const Glyph& glyph(uint32_t cp);
 };
@@ -104,7 +143,7 @@ FontRef load_font_data(const uint8_t* data, size_t size, int pixel_size, bool sm
   auto f = std::make_shared<Font>();
   f->bytes.assign(data, data + size);
   f->smoothing = smoothing;
-  if (FT_Init_FreeType(&f->lib) != 0) return nullptr;
+  if (open_library(&f->lib) != 0) return nullptr;
   if (FT_New_Memory_Face(f->lib, f->bytes.data(), FT_Long(f->bytes.size()), 0, &f->face) != 0) return nullptr;
   if (FT_Set_Pixel_Sizes(f->face, 0, FT_UInt(pixel_size)) != 0) return nullptr;
   f->ascender = round26_6(f->face->size->metrics.ascender);
