@@ -184,24 +184,26 @@ void prepare_as(const Tint& t, const uint32_t* in, uint32_t* out, int n) {
 
 }  // namespace
 
-SpanKernel span_kernel(int blend) {
+namespace {
+// The blend mode's operation, handed to `make` as a value of its type.
+template <class Make>
+auto by_blend(int blend, Make make) {
   switch (blend) {
-    case BLEND_SOLID: return k_span<Solid>;
-    case BLEND_ALPHA: return k_span<Alpha>;
-    case BLEND_ADD: return k_span<Add>;
-    case BLEND_MULTIPLY: return k_span<Multiply>;
-    default: return k_span<Mask>;
+    case BLEND_SOLID: return make(Solid{});
+    case BLEND_ALPHA: return make(Alpha{});
+    case BLEND_ADD: return make(Add{});
+    case BLEND_MULTIPLY: return make(Multiply{});
+    default: return make(Mask{});
   }
+}
+}  // namespace
+
+SpanKernel span_kernel(int blend) {
+  return by_blend(blend, []<class Op>(Op) -> SpanKernel { return k_span<Op>; });
 }
 
 SteppedKernel stepped_kernel(int blend) {
-  switch (blend) {
-    case BLEND_SOLID: return k_stepped<Solid>;
-    case BLEND_ALPHA: return k_stepped<Alpha>;
-    case BLEND_ADD: return k_stepped<Add>;
-    case BLEND_MULTIPLY: return k_stepped<Multiply>;
-    default: return k_stepped<Mask>;
-  }
+  return by_blend(blend, []<class Op>(Op) -> SteppedKernel { return k_stepped<Op>; });
 }
 
 SpanKernel plain_span_kernel(int blend) {
